@@ -1,0 +1,63 @@
+# Set-up, build and test of Kv Interface Setup on Debian 12.
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+# Debian packages the build, the tests and the screenshots need.
+PACKAGES := cmake g++ make ccache pkg-config libgtest-dev qt6-base-dev libgl-dev libx11-dev \
+            fonts-liberation fonts-dejavu-core xvfb xauth x11-utils
+
+# Tests that talk to X run under a private X server when there is no display.
+XRUN := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a))
+
+.PHONY: all deps configure build test run sanitize sanitize-thread fuzz format clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
+	    | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	$(XRUN) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/src/app/kv-interface-setup ]; then \
+	  $(BUILD)/src/app/kv-interface-setup; \
+	else \
+	  $(BUILD)/tools/kvctl/kvctl; \
+	fi
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize:
+	$(MAKE) test BUILD=build-asan CMAKE_ARGS="-DKV_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug"
+
+# The driver and protocol tests under ThreadSanitizer.
+sanitize-thread:
+	$(MAKE) build BUILD=build-tsan CMAKE_ARGS="-DKV_SANITIZE=thread -DKV_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug"
+	$(XRUN) ctest --test-dir build-tsan --output-on-failure -L comm
+
+# libFuzzer targets, built with clang. Run one with e.g. build-fuzz/fuzz/fuzz_setup_file.
+fuzz: deps
+	@command -v clang++ >/dev/null || $(SUDO) apt-get install -y --no-install-recommends clang
+	cmake -S . -B build-fuzz -DKV_FUZZ=ON -DKV_BUILD_GUI=OFF -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKV_SANITIZE=address,undefined
+	cmake --build build-fuzz -j $(JOBS)
+
+format:
+	find src tools tests fuzz bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

@@ -1,0 +1,22 @@
+#include "setup/data_folder.h"
+
+namespace {
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+}  // namespace
+
+std::string DataFileFolderOf(const std::string& path) {
+    const auto last = path.find_last_of(kPathSeparators);
+    return last == std::string::npos ? std::string() : path.substr(0, last);
+}
+
+void StoreDataFileFolder(CSettings_Store& settings, const std::string& path) {
+    settings.WriteProfileString(kSettingsSection, kDataFileFolderKey, DataFileFolderOf(path));
+}
+
+std::string StoredDataFileFolder(const CSettings_Store& settings) {
+    return settings.GetProfileString(kSettingsSection, kDataFileFolderKey, "");
+}

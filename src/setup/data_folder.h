@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "setup/settings_store.h"
+
+inline constexpr const char* kDataFileFolderKey = "DataFileFolder";
+
+// The folder of a path: the text before its last separator, empty when it has none.
+std::string DataFileFolderOf(const std::string& path);
+// Remembers the folder of a setup file that was opened or saved.
+void StoreDataFileFolder(CSettings_Store& settings, const std::string& path);
+std::string StoredDataFileFolder(const CSettings_Store& settings);
