@@ -1,0 +1,24 @@
+#include "grid/grid_layout.h"
+
+#include <iterator>
+
+#include "setup/param_kv.h"
+
+namespace {
+
+constexpr const char* kColumnHeaders[] = {
+    " \nChannel",     "Gage\nType", "RS-232\nParameters", "Meas\nFormat", "Channel\nID",
+    "Channel\nLabel", "EOP\nChar",  "Output\nOrder",      "Read\nSwitch", "Sample\nOutput",
+};
+
+}  // namespace
+
+const char* ColumnHeader(int column) {
+    return column >= 0 && column < static_cast<int>(std::size(kColumnHeaders))
+               ? kColumnHeaders[column]
+               : "";
+}
+
+bool RowVisible(int row, int model) {
+    return model != kModelKv4 || row < 5 || row > 8;
+}
