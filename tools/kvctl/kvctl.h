@@ -29,3 +29,4 @@ bool LoadSetupFile(const std::string& path, PARAM_KV& record);
 
 int RunNew(const KvctlArgs& args);
 int RunCheck(const KvctlArgs& args);
+int RunShow(const KvctlArgs& args);

@@ -11,6 +11,7 @@ namespace {
 constexpr KvctlCommand kCommands[] = {
     {"new", "[--model kv4|kv8] FILE", RunNew},
     {"check", "FILE", RunCheck},
+    {"show", "[--tsv] FILE", RunShow},
 };
 
 }  // namespace
