@@ -1,0 +1,38 @@
+#include "grid/grid_cell_delegate.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+
+#include "grid/grid_layout.h"
+
+namespace {
+
+const QColor kCurrentCellText(0, 0, 128);
+
+}  // namespace
+
+QWidget* CGrid_Cell_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setMaxLength(kLabelMaxChars);
+        line->setAlignment(Qt::AlignCenter);
+    }
+    return editor;
+}
+
+void CGrid_Cell_Delegate::initStyleOption(QStyleOptionViewItem* option,
+                                          const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_Selected;
+    if (index.column() == kColChannel) {
+        // Row labels cannot become current, yet they are drawn as plain text, not greyed.
+        option->state |= QStyle::State_Enabled;
+        option->palette.setCurrentColorGroup(QPalette::Active);
+        return;
+    }
+    const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
+    if (view && view->currentIndex() == index) {
+        option->palette.setColor(QPalette::Text, kCurrentCellText);
+    }
+}

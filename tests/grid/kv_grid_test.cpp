@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "grid/grid_layout.h"
+#include "grid/kv_grid.h"
+#include "grid_test_records.h"
+#include "setup/code_tables.h"
+
+namespace {
+
+void ProcessPosted() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+class KvGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        record_ = DefaultRecord(kModelKv8);
+        grid_.InitGrid(&record_, [this] { return model_; });
+        grid_.SetInstructionsBox(&box_);
+        grid_.ApplyModel(model_);
+        grid_.RefreshAllRows();
+        grid_.resize(900, 320);
+        grid_.show();
+        grid_.activateWindow();
+        grid_.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&grid_, key, modifiers);
+    }
+    QString Cell(int row, int column) const { return grid_.CellText(row, column); }
+    QPoint CellCenter(int row, int column) {
+        return grid_.visualRect(grid_.model()->index(row - 1, column)).center();
+    }
+    QLineEdit* Editor() { return grid_.findChild<QLineEdit*>(); }
+
+    PARAM_KV record_{};
+    int model_ = kModelKv8;
+    QLabel box_;
+    CKv_Grid grid_;
+};
+
+TEST_F(KvGridTest, AKeyChangesTheCellTheRecordAndTheSample) {
+    grid_.SetCurrentCell(1, kColMeasFormat);
+    Key(Qt::Key_L);
+    EXPECT_EQ(record_.meas_format[0], kFormatLeft);
+    EXPECT_EQ(Cell(1, kColMeasFormat), "Left");
+    EXPECT_EQ(Cell(1, kColSample), "\"3.5795\"");
+
+    grid_.SetCurrentCell(1, kColOutputOrder);
+    Key(Qt::Key_3, Qt::KeypadModifier);
+    EXPECT_EQ(Cell(1, kColChanLabel), "Label");
+    EXPECT_EQ(Cell(1, kColSample), "\"Label,3.5795\"");
+    EXPECT_GE(grid_.columnWidth(kColSample), grid_.horizontalHeader()->sectionSizeHint(kColSample));
+
+    grid_.SetCurrentCell(1, kColEopChar);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Cell(1, kColEopChar), "");
+    EXPECT_EQ(record_.eop_code[0], 0);
+}
+
+TEST_F(KvGridTest, AReadOnlyCellIgnoresItsKey) {
+    grid_.SetCurrentCell(9, kColReadSwitch);
+    ASSERT_TRUE(grid_.IsCellReadOnly(9, kColReadSwitch));
+    const PARAM_KV before = record_;
+    Key(Qt::Key_1);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(std::memcmp(&record_, &before, sizeof record_), 0);
+
+    grid_.SetCurrentCell(2, kColGageType);
+    Key(Qt::Key_D);
+    EXPECT_EQ(Cell(2, kColGageType), "Disabled");
+    EXPECT_TRUE(grid_.IsCellReadOnly(2, kColEopChar));
+    grid_.SetCurrentCell(2, kColEopChar);
+    Key(Qt::Key_T);
+    EXPECT_EQ(Cell(2, kColEopChar), "CR");
+    EXPECT_EQ(record_.eop_code[1], 1);
+}
+
+TEST_F(KvGridTest, HomeAndEndMoveWithinTheRow) {
+    grid_.SetCurrentCell(3, kColChanId);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(grid_.currentRow() + 1, 3);
+    EXPECT_EQ(grid_.currentColumn(), kColGageType);
+    Key(Qt::Key_Left);  // column 0 holds the row labels and never becomes current
+    EXPECT_EQ(grid_.currentColumn(), kColGageType);
+    Key(Qt::Key_End);
+    EXPECT_EQ(grid_.currentRow() + 1, 3);
+    EXPECT_EQ(grid_.currentColumn(), kColSample);
+}
+
+TEST_F(KvGridTest, LabelEditorTakesTenCharactersAndEscRestores) {
+    grid_.SetCurrentCell(2, kColChanLabel);
+    QSignalSpy notices(&grid_, &CKv_Grid::NoticePosted);
+    QTest::keyClick(&grid_, 'A');
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "BCDEFGHIJKLM");
+    EXPECT_EQ(editor->text(), "ABCDEFGHIJ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ProcessPosted();
+    EXPECT_EQ(FieldText(record_.chan_label[1]), "ABCDEFGHIJ");
+    ASSERT_EQ(notices.count(), 1);
+    const auto notice = notices.at(0).at(0).value<GridNotice>();
+    EXPECT_EQ(notice.kind, GridNoticeKind::kRefreshRow);
+    EXPECT_EQ(notice.row, 2);
+    EXPECT_EQ(notice.value, kColChanLabel);
+
+    Key(Qt::Key_F2);
+    editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "XY");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ProcessPosted();
+    EXPECT_EQ(Cell(2, kColChanLabel), "ABCDEFGHIJ");
+    EXPECT_EQ(FieldText(record_.chan_label[1]), "ABCDEFGHIJ");
+    EXPECT_EQ(notices.count(), 1);
+
+    // A read-only label never opens its editor.
+    record_.meas_format[3] = kFormatMux10;
+    grid_.RefreshRow(record_, 4, kRefreshPlain);
+    grid_.SetCurrentCell(4, kColChanLabel);
+    Key(Qt::Key_Q);
+    EXPECT_FALSE(grid_.IsEditing());
+    EXPECT_EQ(Cell(4, kColChanLabel), "");
+}
+
+TEST_F(KvGridTest, CommitPendingEditStoresTheOpenLabel) {
+    grid_.SetCurrentCell(1, kColChanLabel);
+    QTest::keyClick(&grid_, 'Z');
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClicks(Editor(), "ed");
+    grid_.CommitPendingEdit();
+    EXPECT_EQ(FieldText(record_.chan_label[0]), "Zed");
+    EXPECT_FALSE(grid_.IsEditing());
+}
+
+TEST_F(KvGridTest, DoubleClickAndKeyPostTheirNotices) {
+    record_.output_order[1] = kOrderCustom;
+    grid_.RefreshRow(record_, 2, kRefreshPlain);
+    QSignalSpy notices(&grid_, &CKv_Grid::NoticePosted);
+    QTest::mouseDClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                       CellCenter(2, kColOutputOrder));
+    EXPECT_EQ(notices.count(), 0);  // posted, not sent
+    ProcessPosted();
+    ASSERT_EQ(notices.count(), 1);
+    auto notice = notices.at(0).at(0).value<GridNotice>();
+    EXPECT_EQ(notice.kind, GridNoticeKind::kCustomOrder);
+    EXPECT_EQ(notice.row, 2);
+
+    QTest::mouseDClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(9, kColRs232));
+    ProcessPosted();
+    ASSERT_EQ(notices.count(), 2);
+    notice = notices.at(1).at(0).value<GridNotice>();
+    EXPECT_EQ(notice.kind, GridNoticeKind::kRs232Setup);
+    EXPECT_EQ(notice.value, kGageRs232);
+
+    grid_.SetCurrentCell(1, kColReadSwitch);
+    Key(Qt::Key_H);
+    EXPECT_EQ(notices.count(), 2);
+    ProcessPosted();
+    ASSERT_EQ(notices.count(), 3);
+    EXPECT_EQ(notices.at(2).at(0).value<GridNotice>().kind, GridNoticeKind::kCmdToHost);
+    EXPECT_EQ(record_.cmd_to_host_flag, 1);
+}
+
+TEST_F(KvGridTest, SwitchingToKv4HidesRowsFiveToEight) {
+    grid_.SetCurrentCell(6, kColMeasFormat);
+    model_ = kModelKv4;
+    grid_.ApplyModel(model_);
+    for (int row = 5; row <= 8; ++row) {
+        EXPECT_TRUE(grid_.isRowHidden(row - 1)) << row;
+    }
+    EXPECT_EQ(grid_.currentRow() + 1, 9);
+    EXPECT_EQ(grid_.currentColumn(), kColMeasFormat);
+    EXPECT_EQ(Cell(9, kColChannel), "E  (05)  (Exp Port)");
+    Key(Qt::Key_Up);
+    EXPECT_EQ(grid_.currentRow() + 1, 4);
+
+    model_ = kModelKv8;
+    grid_.ApplyModel(model_);
+    EXPECT_FALSE(grid_.isRowHidden(5));
+    EXPECT_EQ(Cell(9, kColChannel), "I  (09)  (Exp Port)");
+}
+
+TEST_F(KvGridTest, InstructionsFollowTheCurrentCell) {
+    grid_.SetCurrentCell(1, kColMeasFormat);
+    EXPECT_TRUE(box_.text().startsWith("Measurement format to be used"));
+    box_.setText("untouched");
+    grid_.SetCurrentCell(2, kColMeasFormat);  // same text: the box is left alone
+    EXPECT_EQ(box_.text(), "untouched");
+    record_.gage_type[4] = kGageRs232;
+    grid_.RefreshRow(record_, 5, kRefreshPlain);
+    grid_.SetCurrentCell(5, kColRs232);
+    EXPECT_TRUE(box_.text().contains("To connect a serial device to channels E  (05) & F  (06), "))
+        << box_.text().toStdString();
+}
+
+TEST_F(KvGridTest, ColumnsKeepAMinimumWidthAndCopyIsRefused) {
+    const int cw = QFontMetrics(grid_.font()).averageCharWidth();
+    grid_.setColumnWidth(kColEopChar, 1);
+    EXPECT_GE(grid_.columnWidth(kColEopChar), 4 * cw);
+    grid_.AutosizeColumns();
+    EXPECT_GE(grid_.columnWidth(kColSample), grid_.horizontalHeader()->sectionSizeHint(kColSample));
+    grid_.SetCurrentCell(1, kColGageType);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Cell(1, kColGageType), "Mitutoyo");
+}
+
+}  // namespace
