@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "grid/grid_layout.h"
 
@@ -21,10 +22,23 @@ QWidget* CGrid_Cell_Delegate::createEditor(QWidget* parent, const QStyleOptionVi
     return editor;
 }
 
+void CGrid_Cell_Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (view && view->currentIndex() == index) {
+        // A thin frame in the text colour marks the current cell without hiding its background.
+        painter->save();
+        painter->setPen(kCurrentCellText);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+}
+
 void CGrid_Cell_Delegate::initStyleOption(QStyleOptionViewItem* option,
                                           const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->state &= ~QStyle::State_Selected;
+    option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     if (index.column() == kColChannel) {
         // Row labels cannot become current, yet they are drawn as plain text, not greyed.
         option->state |= QStyle::State_Enabled;

@@ -93,9 +93,11 @@ void CKv_Grid::InitGrid(PARAM_KV* record, std::function<int()> current_model) {
     setHorizontalHeaderLabels(headers);
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + CharWidth());
     horizontalHeader()->setMinimumSectionSize(kMinDragChars * CharWidth());
-    // The two-line headers, at four fifths of the height they would fit in.
+    // The two-line headers at four fifths of their fitted height, which drops the spare
+    // margins, yet never below the two lines themselves.
     const int fitted = horizontalHeader()->sizeHint().height();
-    horizontalHeader()->setFixedHeight(fitted * kHeaderHeightPercent / 100);
+    const int two_lines = 2 * QFontMetrics(horizontalHeader()->font()).lineSpacing() + 2;
+    horizontalHeader()->setFixedHeight(std::max(fitted * kHeaderHeightPercent / 100, two_lines));
 
     AutosizeColumns();
     SetCurrentCell(1, kColGageType);
