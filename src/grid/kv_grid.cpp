@@ -105,6 +105,15 @@ void CKv_Grid::InitGrid(PARAM_KV* record, std::function<int()> current_model) {
 
 void CKv_Grid::SetInstructionsBox(QLabel* box) {
     instructions_box_ = box;
+    last_instructions_.clear();
+    ShowCurrentInstructions();
+}
+
+// A new record or model can change what the current cell's text says although it did not move.
+void CKv_Grid::ShowCurrentInstructions() {
+    if (currentIndex().isValid()) {
+        ShowInstructions(CurrentGridRow(), currentColumn());
+    }
 }
 
 int CKv_Grid::Model() const {
@@ -175,6 +184,7 @@ void CKv_Grid::RefreshAllRows() {
         RefreshRow(*record_, row, kRefreshPlain);
     }
     viewport()->update();
+    ShowCurrentInstructions();
 }
 
 void CKv_Grid::ApplyModel(int model) {
@@ -189,6 +199,7 @@ void CKv_Grid::ApplyModel(int model) {
     }
     AutosizeColumns();
     viewport()->update();
+    ShowCurrentInstructions();
 }
 
 void CKv_Grid::AutosizeColumns() {

@@ -33,6 +33,7 @@ public:
     void AutosizeColumns();
     void GrowColumnToFit(int column);
     void ShowInstructions(int row, int column);
+    void ShowCurrentInstructions();
     // Takes an open label edit into the record, as before every command.
     void CommitPendingEdit();
 

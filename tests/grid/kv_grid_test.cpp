@@ -185,6 +185,10 @@ TEST_F(KvGridTest, SwitchingToKv4HidesRowsFiveToEight) {
     EXPECT_EQ(grid_.currentRow() + 1, 9);
     EXPECT_EQ(grid_.currentColumn(), kColMeasFormat);
     EXPECT_EQ(Cell(9, kColChannel), "E  (05)  (Exp Port)");
+    grid_.SetCurrentCell(9, kColReadSwitch);
+    EXPECT_TRUE(
+        box_.text().endsWith("The last channel on the Kv4 Interface does not have a read "
+                             "switch associated with the channel."));
     Key(Qt::Key_Up);
     EXPECT_EQ(grid_.currentRow() + 1, 4);
 
@@ -192,6 +196,10 @@ TEST_F(KvGridTest, SwitchingToKv4HidesRowsFiveToEight) {
     grid_.ApplyModel(model_);
     EXPECT_FALSE(grid_.isRowHidden(5));
     EXPECT_EQ(Cell(9, kColChannel), "I  (09)  (Exp Port)");
+    grid_.SetCurrentCell(9, kColReadSwitch);
+    model_ = kModelKv4;
+    grid_.ApplyModel(model_);  // the cell stays, its text follows the model
+    EXPECT_TRUE(box_.text().contains("Kv4 Interface")) << box_.text().toStdString();
 }
 
 TEST_F(KvGridTest, InstructionsFollowTheCurrentCell) {
