@@ -7,6 +7,8 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Debian packages the build, the tests and the screenshots need.
 PACKAGES := cmake g++ make ccache pkg-config libgtest-dev qt6-base-dev libgl-dev libx11-dev \
             fonts-liberation fonts-dejavu-core xvfb xauth x11-utils
+# Only `make fuzz` needs these.
+FUZZ_PACKAGES := clang libclang-rt-dev
 
 # Tests that talk to X run under a private X server when there is no display.
 XRUN := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a))
@@ -33,11 +35,12 @@ build: configure
 test: build
 	$(XRUN) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Until the program is built, kvctl shows its usage; that usage exit (2) is no failure here.
 run: build
 	@if [ -x $(BUILD)/src/app/kv-interface-setup ]; then \
 	  $(BUILD)/src/app/kv-interface-setup; \
 	else \
-	  $(BUILD)/tools/kvctl/kvctl; \
+	  $(BUILD)/tools/kvctl/kvctl || [ $$? -eq 2 ]; \
 	fi
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -49,12 +52,16 @@ sanitize-thread:
 	$(MAKE) build BUILD=build-tsan CMAKE_ARGS="-DKV_SANITIZE=thread -DKV_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug"
 	$(XRUN) ctest --test-dir build-tsan --output-on-failure -L comm
 
-# libFuzzer targets, built with clang. Run one with e.g. build-fuzz/fuzz/fuzz_setup_file.
-fuzz: deps
-	@command -v clang++ >/dev/null || $(SUDO) apt-get install -y --no-install-recommends clang
+# libFuzzer targets, built with clang under ASan and UBSan. Run one with e.g.
+#   build-fuzz/fuzz/fuzz_setup_file -max_total_time=300 build-fuzz/corpus/setup_file fuzz/corpus/setup_file
+# New inputs go to the first folder, in the build tree; fuzz/corpus keeps only small seeds.
+# The sanitizer and fuzzer runtimes are only a recommendation of clang, so they are named.
+fuzz:
+	$(MAKE) deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 	cmake -S . -B build-fuzz -DKV_FUZZ=ON -DKV_BUILD_GUI=OFF -DCMAKE_CXX_COMPILER=clang++ \
 	  -DKV_SANITIZE=address,undefined
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target kv_fuzzers
+	mkdir -p $(patsubst fuzz/corpus/%,build-fuzz/corpus/%,$(wildcard fuzz/corpus/*))
 
 format:
 	find src tools tests fuzz bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -51,6 +51,14 @@ const char* OutputOrderText(int code) { return TextOf(kOutputOrderTexts, code); 
 const char* ReadSwitchText(int code) { return TextOf(kReadSwitchTexts, code); }
 const char* EopCodeText(int code) { return TextOf(kEopCodeTexts, code); }
 
+bool HostBaudAllowed(int code) {
+    return code >= 0 && code < kBaudCodeCount && kHostBaudAllowed[code];
+}
+
+bool HostCommAllowed(int code) {
+    return code >= 0 && code < kCommCodeCount && kHostCommAllowed[code];
+}
+
 int32_t BaudRateOfCode(int code) {
     return code >= 0 && code < kBaudCodeCount ? kBaudTable[code].baud : 9600;
 }

@@ -85,6 +85,11 @@ const char* OutputOrderText(int code);  // code 5 (no order) is an empty text
 const char* ReadSwitchText(int code);
 const char* EopCodeText(int code);  // code 0 (none) is an empty text
 
+// Whether the host link offers a code; false for a code beyond the tables, as a file or the
+// interface may hold.
+bool HostBaudAllowed(int code);
+bool HostCommAllowed(int code);
+
 // Baud rate of a code; 9600 for a code beyond the table.
 int32_t BaudRateOfCode(int code);
 // The code of a baud rate; -1 when the rate is not in the table.

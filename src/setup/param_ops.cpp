@@ -21,6 +21,10 @@ bool SendsRawText(const PARAM_KV& record, int row) {
     return format != kFormatLeft && format != kFormatRight;
 }
 
+bool IsFixedFormat(uint8_t format) {
+    return format == kFormatMux10 || format == kFormatSmPrint || format == kFormatMig;
+}
+
 void RequireNumericField(PARAM_KV& record, int row) {
     if (SendsRawText(record, row)) {
         record.rs232_parse_flags[SlotOfRow(row)] |= kParseNumericField | kParseDecimalPoint;
@@ -109,11 +113,12 @@ void ApplyRs232Preset(PARAM_KV& record, int slot) { SetSlotDefaults(record, slot
 
 void ApplyConsistencyRules(PARAM_KV& record, int row, int model) {
     const int i = row - 1;
-    if (SendsRawText(record, row) && record.meas_format[i] <= kFormatMig) {
+    // A format beyond the table, as a file may hold, is shown as it is and changes nothing.
+    if (IsFixedFormat(record.meas_format[i])) {
         record.chan_id_kind[i] = kChanIdNone;
         record.output_order[i] = kOrderNone;
         ClearField(record.chan_label[i]);
-    } else if (record.output_order[i] == kOrderNone) {
+    } else if (!SendsRawText(record, row) && record.output_order[i] == kOrderNone) {
         record.output_order[i] = kOrderMeas;
     }
     if (!LettersOffered(record) && record.chan_id_kind[i] == kChanIdLetter) {
@@ -123,6 +128,10 @@ void ApplyConsistencyRules(PARAM_KV& record, int row, int model) {
         record.meas_format[i] = kFormatRight;
         record.output_order[i] = kOrderMeas;
     }
+}
+
+int ModelOfRecord(const PARAM_KV& record) {
+    return record.model_code == kModelKv8 ? kModelKv8 : kModelKv4;
 }
 
 int SlotOfRow(int row) {

@@ -22,6 +22,10 @@ void ApplyRs232Preset(PARAM_KV& record, int slot);
 // and the order; letters vanish from start channel 19 on; MIG only serves channels 1-8.
 void ApplyConsistencyRules(PARAM_KV& record, int row, int model);
 
+// The model a record names: Kv8 when model_code is 1, Kv4 for any other value, as a file or
+// the interface may hold one.
+int ModelOfRecord(const PARAM_KV& record);
+
 // RS-232 slot of a row (0 for row 9, 1 for row 5, 2 for row 6), or -1 when it has none.
 int SlotOfRow(int row);
 // Channel number of a row: start_channel + row - 1, row 9 counting as row 5 on the Kv4.

@@ -114,6 +114,43 @@ TEST(CodeTables, PortSettingsAndTextsAnswerBeyondTheTables) {
     EXPECT_STREQ(OutputOrderText(5), "");
 }
 
+TEST(OutsideValues, AnswerWithoutIndexingBeyondATableOrChangingTheRecord) {
+    // Values a file or the interface may hold: nothing in range.
+    PARAM_KV record = Defaults(kModelKv8);
+    record.model_code = 7;
+    record.start_channel = 0;
+    record.meas_format[2] = 200;
+    record.output_order[2] = kOrderNone;
+    record.chan_id_kind[2] = 255;
+    const PARAM_KV before = record;
+    ApplyConsistencyRules(record, 3, ModelOfRecord(record));
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+
+    EXPECT_EQ(ModelOfRecord(record), kModelKv4);
+    record.model_code = 1;
+    EXPECT_EQ(ModelOfRecord(record), kModelKv8);
+    for (const int code : {-1, 255}) {
+        for (const char* text : {GageTypeText(code), MeasFormatText(code), OutputOrderText(code),
+                                 ReadSwitchText(code), EopCodeText(code), BaudText(code),
+                                 CommText(code)}) {
+            EXPECT_STREQ(text, "???") << code;
+        }
+        EXPECT_FALSE(HostBaudAllowed(code));
+        EXPECT_FALSE(HostCommAllowed(code));
+    }
+    EXPECT_TRUE(HostBaudAllowed(7));
+    EXPECT_FALSE(HostBaudAllowed(6));
+    EXPECT_TRUE(HostCommAllowed(1));
+    EXPECT_FALSE(HostCommAllowed(5));
+
+    // Start channels 0 and above 91 give numbers but never a letter outside A-Z.
+    EXPECT_EQ(ChannelNumber(record, 1, kModelKv8), 0);
+    EXPECT_EQ(ChannelLetter(record, 1, kModelKv8), 0);
+    record.start_channel = 255;
+    EXPECT_EQ(ChannelNumber(record, 9, kModelKv8), 263);
+    EXPECT_EQ(ChannelLetter(record, 9, kModelKv8), 0);
+}
+
 TEST(Presets, SetTheSlotAndTheRow) {
     PARAM_KV record = Defaults(kModelKv8);
     ApplyOptoPreset(record, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -99,6 +100,10 @@ TEST(SetupFile, CannotOpenIsToldApart) {
     PARAM_KV record;
     EXPECT_EQ(ReadSetupFile(dir.File("missing.vlmw_kv"), record), SetupReadResult::kCannotOpen);
     EXPECT_EQ(ReadSetupFile(dir.Path().string(), record), SetupReadResult::kCannotOpen);
+    // A named pipe is refused at once instead of waiting for a writer.
+    const std::string pipe = dir.File("pipe.vlmw_kv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ReadSetupFile(pipe, record), SetupReadResult::kCannotOpen);
 }
 
 TEST(SetupFile, ASaveThatFailsMidwayLeavesThePreviousFileIntact) {

@@ -11,6 +11,7 @@
 #include "kvctl.h"
 #include "setup/code_tables.h"
 #include "setup/param_kv.h"
+#include "setup/param_ops.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ int RunShow(const KvctlArgs& given) {
     if (!LoadSetupFile(args[0], record)) {
         return kExitFailure;
     }
-    const int model = record.model_code == kModelKv8 ? kModelKv8 : kModelKv4;
+    const int model = ModelOfRecord(record);
     const std::vector<TextRow> table = GridTable(record, model);
     if (tsv) {
         PrintTsv(table);
