@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSettings>
+#include <memory>
+#include <string>
+
+#include "setup/settings_store.h"
+
+inline constexpr const char* kSettingsOrganisation = "Velmorrow Systems";
+inline constexpr const char* kSettingsApplication = "Kv Interface Setup";
+
+// The per-user settings store of the program and of kvctl: QSettings under the organisation
+// and application names, with the same sections and keys on every platform. Values are read
+// from the store each time, so a change made by another process is seen.
+class CQt_Settings_Store : public CSettings_Store {
+public:
+    CQt_Settings_Store();
+    // A store kept in one INI file, for tests and for tools that are told where to look.
+    explicit CQt_Settings_Store(const std::string& ini_file);
+    ~CQt_Settings_Store() override;
+
+    int GetProfileInt(const std::string& section, const std::string& key,
+                      int default_value) const override;
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& default_value) const override;
+    void WriteProfileInt(const std::string& section, const std::string& key, int value) override;
+    void WriteProfileString(const std::string& section, const std::string& key,
+                            const std::string& value) override;
+
+    // Where the values live (a file name on Linux, a registry path on Windows).
+    std::string Location() const;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
