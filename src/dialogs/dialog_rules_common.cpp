@@ -1,0 +1,32 @@
+#include "dialogs/dialog_rules_common.h"
+
+#include <climits>
+
+DialogPosition CentredDialogPosition(int screen_width, int screen_height, int dialog_width,
+                                     int dialog_height) {
+    return {(screen_width - dialog_width) / 2, (screen_height - dialog_height) / 4};
+}
+
+bool TypedTextFits(std::size_t old_length, std::size_t new_length, std::size_t limit) {
+    return new_length <= limit || new_length <= old_length;
+}
+
+int ReadBoxNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT_MAX) {
+            return negative ? INT_MIN : INT_MAX;
+        }
+    }
+    return static_cast<int>(negative ? -value : value);
+}
