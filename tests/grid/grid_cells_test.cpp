@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,33 @@ TEST(ColumnHeader, HasTwoLinesPerColumn) {
     EXPECT_FALSE(RowVisible(5, kModelKv4));
     EXPECT_TRUE(RowVisible(9, kModelKv4));
     EXPECT_TRUE(RowVisible(5, kModelKv8));
+}
+
+}  // namespace
+
+namespace {
+
+// Records from a file or the interface may hold any byte anywhere: every row of every model
+// must still give its texts without reading beyond a field.
+TEST(RefreshRowCells, AnyRecordGivesItsTexts) {
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 300; ++round) {
+        PARAM_KV record;
+        auto* bytes = reinterpret_cast<uint8_t*>(&record);
+        for (std::size_t i = 0; i < sizeof record; ++i) {
+            bytes[i] = static_cast<uint8_t>(round % 3 == 0 ? byte(random) % 8 : byte(random));
+        }
+        for (const int model : {kModelKv4, kModelKv8}) {
+            for (int row = 1; row <= kGridRows; ++row) {
+                PARAM_KV copy = record;
+                const GridRowCells cells = RefreshRowCells(copy, row, model);
+                EXPECT_FALSE(cells.text[kColChannel].empty());
+                EXPECT_GE(cells.text[kColSample].size(), 2u);
+                EXPECT_LE(cells.text[kColReadSwitch].size(), 24u * 2);
+            }
+        }
+    }
 }
 
 }  // namespace
