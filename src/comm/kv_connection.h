@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+
+#include "comm/connection_feedback.h"
+#include "comm/kv_link.h"
+#include "comm/port_inventory.h"
+#include "setup/param_kv.h"
+#include "setup/port_settings.h"
+#include "setup/settings_store.h"
+
+// Search order: baud codes and communication parameter codes, each filtered by what the host
+// link allows (9600, 4800, 2400, 19200, 1200; N-8-1, E-7-1). Ports go from COM1 up.
+inline constexpr int kSearchBaudOrder[] = {5, 4, 3, 7, 2, 6, 8, 9, 10, 1, 0};
+inline constexpr int kSearchCommOrder[] = {0, 1, 2, 3, 4, 5};
+
+// The remembered connection in section "Settings", with its defaults.
+inline constexpr const char* kComPortKey = "ComPort";
+inline constexpr const char* kBaudRateKey = "BaudRate";
+inline constexpr const char* kParityKey = "Parity";
+inline constexpr const char* kDataBitsKey = "DataBits";
+inline constexpr const char* kStopBitsKey = "StopBits";
+inline constexpr const char* kBaudRateCodeKey = "BaudRateCode";
+inline constexpr const char* kCommParamCodeKey = "CommParamCode";
+inline constexpr int kNoComPort = -1;
+
+// The four lines of the connection status box; all empty while not connected.
+struct StatusLines {
+    std::string communications;
+    std::string model_number;
+    std::string serial_number;
+    std::string firmware_version;
+
+    bool operator==(const StatusLines&) const = default;
+};
+
+enum class TransferResult {
+    kNotFound,  // the find failed and has shown its message
+    kFailed,    // the exchange failed; the record is as it was
+    kDone,
+};
+
+// "Kv4" or "Kv8".
+const char* ModelName(int model);
+std::string NotFoundMessage(int model);
+std::string SearchTopLine(int model);
+std::string CandidateLine(const PortSettings& candidate);
+// "COM1 @ 9600-N-8-1", "COM2 @ 19.2K-E-7-1".
+std::string CommunicationsLine(const PortSettings& settings);
+StatusLines StatusFromBanner(const PortSettings& settings, const BannerValues& banner, int model);
+
+// The connection to the interface as the main view holds it: the settings of the last
+// successful find, the connected flag and the status box. Find, Disconnect, Read and Send
+// run here; the view only commits the grid's edit first and shows the result.
+class CKv_Connection {
+public:
+    CKv_Connection(CSettings_Store& store, CKv_Link& link, CConnection_Feedback& feedback,
+                   SerialDeviceSource devices = PlatformSerialDevices());
+
+    // Find: the remembered connection first, then every usable port at every allowed
+    // host-link setting. True when the interface of the model answered.
+    bool Find(int model);
+    // The search alone, as Find runs it; the port is left open on success.
+    bool Search(int model);
+    // Forgets the connection: Disconnect of the current model, and a model switch.
+    void Forget();
+
+    // Finds the interface, then reads its setup: the record is replaced whole only when both
+    // dumps agree.
+    TransferResult ReadParameters(int model, PARAM_KV& record);
+    // Finds the interface, normalises the record and sends it; on success the connection and
+    // the settings store follow the host link the record names.
+    TransferResult SendParameters(int model, PARAM_KV& record);
+
+    bool Connected() const { return connected_; }
+    const ConnectionSettings& Settings() const { return settings_; }
+    const StatusLines& Status() const { return status_; }
+    const PortInventory& Inventory() const { return inventory_; }
+
+private:
+    bool TryRemembered(int model);
+    bool RunCandidates(int model);
+    void RememberConnection();
+
+    CSettings_Store& store_;
+    CKv_Link& link_;
+    CConnection_Feedback& feedback_;
+    SerialDeviceSource devices_;
+    PortInventory inventory_;
+    ConnectionSettings settings_;
+    bool connected_ = false;
+    StatusLines status_;
+};

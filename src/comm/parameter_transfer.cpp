@@ -1,0 +1,95 @@
+#include <cstring>
+
+#include "comm/kv_connection.h"
+#include "setup/code_tables.h"
+#include "setup/param_ops.h"
+
+namespace {
+
+std::string WithModel(const char* format, int model) {
+    std::string text = format;
+    const std::size_t at = text.find("%s");
+    return at == std::string::npos ? text : text.replace(at, 2, ModelName(model));
+}
+
+SetupImage ImageOf(const PARAM_KV& record) {
+    SetupImage image;
+    std::memcpy(image.data(), &record, image.size());
+    return image;
+}
+
+}  // namespace
+
+TransferResult CKv_Connection::ReadParameters(int model, PARAM_KV& record) {
+    if (!Find(model)) {
+        return TransferResult::kNotFound;
+    }
+    bool read = false;
+    SetupImage image{};
+    {
+        CWait_Cursor wait(feedback_);
+        link_.ReleasePort();
+        read = link_.ReadSetup(settings_.port, image);
+        link_.ResumePort();
+        if (read) {
+            static_assert(sizeof(PARAM_KV) == std::tuple_size_v<SetupImage>);
+            std::memcpy(&record, image.data(), image.size());
+        }
+    }
+    if (!read) {
+        feedback_.ShowMessage(
+            WithModel("Unable to read the setup parameters from the %s interface.     ", model),
+            MessageIcon::kExclamation);
+        return TransferResult::kFailed;
+    }
+    feedback_.ShowMessage(
+        WithModel("Setup parameters successfully read from the %s interface.     ", model),
+        MessageIcon::kInformation);
+    return TransferResult::kDone;
+}
+
+TransferResult CKv_Connection::SendParameters(int model, PARAM_KV& record) {
+    if (!Find(model)) {
+        return TransferResult::kNotFound;
+    }
+    bool sent = false;
+    {
+        CWait_Cursor wait(feedback_);
+        NormalizeParams(record, model);
+        link_.ReleasePort();
+        sent = link_.SendSetup(settings_.port, ImageOf(record));
+        link_.ResumePort();
+        if (sent) {
+            // The interface warm-starts at the host link the record names: follow it there.
+            const PortSettings host =
+                CodesToPortSettings(record.host_baud_code, record.host_comm_code);
+            settings_.port.baud = host.baud;
+            settings_.port.parity = host.parity;
+            settings_.port.data_bits = host.data_bits;
+            settings_.port.stop_bits = host.stop_bits;
+            settings_.baud_code = record.host_baud_code;
+            settings_.comm_code = record.host_comm_code;
+            status_.communications = "COM" + std::to_string(settings_.port.port) + " @ " +
+                                     BaudText(record.host_baud_code) + "-" +
+                                     CommText(record.host_comm_code);
+            store_.WriteProfileInt(kSettingsSection, kBaudRateKey, settings_.port.baud);
+            store_.WriteProfileInt(kSettingsSection, kParityKey, settings_.port.parity);
+            store_.WriteProfileInt(kSettingsSection, kDataBitsKey, settings_.port.data_bits);
+            store_.WriteProfileInt(kSettingsSection, kStopBitsKey, settings_.port.stop_bits);
+            store_.WriteProfileInt(kSettingsSection, kBaudRateCodeKey, settings_.baud_code);
+            store_.WriteProfileInt(kSettingsSection, kCommParamCodeKey, settings_.comm_code);
+        }
+    }
+    if (!sent) {
+        feedback_.ShowMessage(
+            WithModel("Unable to send the setup parameters to the %s interface.     ", model),
+            MessageIcon::kExclamation);
+        return TransferResult::kFailed;
+    }
+    feedback_.ShowMessage(
+        WithModel("Setup parameters successfully sent to the %s interface.     ", model) + "\n\n" +
+            WithModel("The %s will be ready to use after it has completed a warm start.     ",
+                      model),
+        MessageIcon::kInformation);
+    return TransferResult::kDone;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "setup/settings_store.h"
+
+// The serial ports COM1 to COM24 that exist on the computer and that the user lets the
+// interface search use. Index n-1 is COMn.
+inline constexpr int kComPortCount = 24;
+
+struct PortInventory {
+    std::array<bool, kComPortCount> installed{};
+    std::array<std::string, kComPortCount> descriptions;  // the device path of an installed port
+    std::array<bool, kComPortCount> usable{};
+};
+
+// The serial device map: section "SerialDeviceMap", key "COMn", value the device path. A
+// device keeps its number across runs; entries written by hand are honoured as they stand.
+inline constexpr const char* kSerialDeviceMapSection = "SerialDeviceMap";
+inline constexpr const char* kInstalledPortsKey = "InstalledPorts";
+inline constexpr const char* kUsePortsKey = "UsePorts";
+
+inline constexpr const char* kNoSerialPortsMessage =
+    "There are no serial ports installed on this computer.     ";
+inline constexpr const char* kSelectOnePortMessage = "You must select 1 serial port.     ";
+
+// Where the scan learns of devices; the platform's by default, a fixed list in tests.
+struct SerialDeviceSource {
+    std::function<std::vector<std::string>()> list_devices;
+    std::function<bool(const std::string&)> device_exists;
+};
+SerialDeviceSource PlatformSerialDevices();
+
+// "COMn" for port n.
+std::string ComPortName(int port);
+
+// Gives every device found that the map does not hold yet the lowest free COM number and
+// writes it to the map. Devices beyond COM24 find no number and are left out.
+void UpdateSerialDeviceMap(CSettings_Store& store, const SerialDeviceSource& source);
+
+// Rebuilds the installed flags and descriptions: COMn is installed when the map names a
+// device for it and that device exists. False when no port at all is installed, the case in
+// which the user sees kNoSerialPortsMessage.
+bool ScanSerialPorts(CSettings_Store& store, const SerialDeviceSource& source,
+                     PortInventory& inventory);
+
+// Merges the scan with "InstalledPorts" and "UsePorts", rewrites both and sets the usable
+// flags.
+void UpdatePortSettings(CSettings_Store& store, PortInventory& inventory);
+
+// Scan, then merge: what runs when the document is created, when the Available Serial Ports
+// dialog opens and when a search starts. Returns the scan's result.
+bool RefreshPortInventory(CSettings_Store& store, const SerialDeviceSource& source,
+                          PortInventory& inventory);
+
+// OK in the Available Serial Ports dialog.
+enum class PortChoiceResult {
+    kStored,        // at least one box ticked: the ticks became the usable ports
+    kNothingToUse,  // no port installed: closed without a change
+    kMustSelect,    // ports installed but none ticked: kSelectOnePortMessage, stay open
+};
+PortChoiceResult ApplyPortChoice(CSettings_Store& store, PortInventory& inventory,
+                                 const std::array<bool, kComPortCount>& ticked);

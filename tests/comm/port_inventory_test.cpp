@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "comm/port_inventory.h"
+
+namespace {
+
+// A computer whose serial devices are a fixed list.
+struct FakeDevices {
+    std::vector<std::string> found;  // what the platform lists
+    std::set<std::string> present;   // what exists (also hand-made entries)
+
+    SerialDeviceSource Source() {
+        return {[this] { return found; },
+                [this](const std::string& path) { return present.count(path) != 0; }};
+    }
+    void Plug(const std::string& path) {
+        found.push_back(path);
+        present.insert(path);
+    }
+};
+
+std::string Flags(const std::array<bool, kComPortCount>& flags) {
+    std::string text;
+    for (bool flag : flags) {
+        text += flag ? '1' : '0';
+    }
+    return text;
+}
+
+std::string Setting(const CMemory_Settings_Store& store, const char* key) {
+    return store.GetProfileString(kSettingsSection, key, "<absent>");
+}
+
+TEST(SerialDeviceMap, GivesNewDevicesTheLowestFreeNumberAndKeepsIt) {
+    CMemory_Settings_Store store;
+    store.WriteProfileString(kSerialDeviceMapSection, "COM2", "/tmp/by-hand");
+    FakeDevices devices;
+    devices.Plug("/dev/ttyS0");
+    devices.Plug("/dev/serial/by-id/usb-adapter");
+    devices.present.insert("/tmp/by-hand");
+    PortInventory inventory;
+    ASSERT_TRUE(ScanSerialPorts(store, devices.Source(), inventory));
+    EXPECT_EQ(Flags(inventory.installed), "111000000000000000000000");
+    EXPECT_EQ(inventory.descriptions[0], "/dev/ttyS0");
+    EXPECT_EQ(inventory.descriptions[1], "/tmp/by-hand");
+    EXPECT_EQ(inventory.descriptions[2], "/dev/serial/by-id/usb-adapter");
+
+    // The adapter is pulled out: its number stays reserved, its port is no longer installed.
+    devices.found = {"/dev/ttyS0", "/dev/ttyUSB7"};
+    devices.present = {"/dev/ttyS0", "/tmp/by-hand", "/dev/ttyUSB7"};
+    ASSERT_TRUE(ScanSerialPorts(store, devices.Source(), inventory));
+    EXPECT_EQ(Flags(inventory.installed), "110100000000000000000000");
+    EXPECT_EQ(inventory.descriptions[2], "");
+    EXPECT_EQ(store.GetProfileString(kSerialDeviceMapSection, "COM3", ""),
+              "/dev/serial/by-id/usb-adapter");
+    EXPECT_EQ(store.GetProfileString(kSerialDeviceMapSection, "COM4", ""), "/dev/ttyUSB7");
+}
+
+TEST(SerialDeviceMap, OnlyTwentyFourPortsExist) {
+    CMemory_Settings_Store store;
+    FakeDevices devices;
+    for (int n = 0; n < 30; ++n) {
+        devices.Plug("/dev/ttyUSB" + std::to_string(n));
+    }
+    PortInventory inventory;
+    ASSERT_TRUE(ScanSerialPorts(store, devices.Source(), inventory));
+    EXPECT_EQ(Flags(inventory.installed), std::string(24, '1'));
+    EXPECT_EQ(inventory.descriptions[23], "/dev/ttyUSB23");
+    EXPECT_EQ(store.GetProfileString(kSerialDeviceMapSection, "COM25", "<absent>"), "<absent>");
+}
+
+TEST(SerialDeviceMap, NoDeviceAtAllIsReported) {
+    CMemory_Settings_Store store;
+    store.WriteProfileString(kSerialDeviceMapSection, "COM5", "/dev/gone");
+    FakeDevices devices;
+    PortInventory inventory;
+    inventory.installed[0] = true;
+    inventory.descriptions[0] = "stale";
+    EXPECT_FALSE(RefreshPortInventory(store, devices.Source(), inventory));
+    EXPECT_EQ(Flags(inventory.installed), std::string(24, '0'));
+    EXPECT_EQ(inventory.descriptions[0], "");
+    EXPECT_EQ(Setting(store, kInstalledPortsKey), std::string(24, '0'));
+    EXPECT_EQ(Setting(store, kUsePortsKey), std::string(24, '0'));
+}
+
+// The merge of the installed ports with the stored "InstalledPorts" and "UsePorts".
+TEST(UpdatePortSettings, MergeCases) {
+    struct Case {
+        const char* name;
+        const char* installed;  // the scan
+        const char* old_installed;
+        const char* old_use;
+        const char* use;  // expected usable ports, also the new "UsePorts"
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"first run",              "101000000000000000000000", nullptr, nullptr,
+                                   "101000000000000000000000"},
+        {"unticked port stays off, new port comes on",
+                                   "101010000000000000000000", "101000000000000000000000",
+                                   "100000000000000000000000", "100010000000000000000000"},
+        {"only usable port gone",  "001010000000000000000000", "101010000000000000000000",
+                                   "100000000000000000000000", "001010000000000000000000"},
+        {"short UsePorts",         "110000000000000000000000", "110000000000000000000000",
+                                   "10",                       "110000000000000000000000"},
+        {"too long UsePorts",      "110000000000000000000000", "110000000000000000000000",
+                                   "0100000000000000000000000", "110000000000000000000000"},
+        {"ticked but not installed",
+                                   "010000000000000000000000", "110000000000000000000000",
+                                   "110000000000000000000000", "010000000000000000000000"},
+        {"short InstalledPorts counts as not new",
+                                   "011000000000000000000000", "01",
+                                   "010000000000000000000000", "010000000000000000000000"},
+        {"garbage characters",     "111000000000000000000000", "x0x000000000000000000000",
+                                   "1xx000000000000000000000", "110000000000000000000000"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        CMemory_Settings_Store store;
+        if (c.old_installed) {
+            store.WriteProfileString(kSettingsSection, kInstalledPortsKey, c.old_installed);
+        }
+        if (c.old_use) {
+            store.WriteProfileString(kSettingsSection, kUsePortsKey, c.old_use);
+        }
+        PortInventory inventory;
+        for (int i = 0; i < kComPortCount; ++i) {
+            inventory.installed[i] = c.installed[i] == '1';
+        }
+        UpdatePortSettings(store, inventory);
+        EXPECT_EQ(Flags(inventory.usable), c.use) << c.name;
+        EXPECT_EQ(Setting(store, kUsePortsKey), c.use) << c.name;
+        EXPECT_EQ(Setting(store, kInstalledPortsKey), c.installed) << c.name;
+    }
+}
+
+TEST(ApplyPortChoice, StoresTicksOrAsksForOnePort) {
+    CMemory_Settings_Store store;
+    FakeDevices devices;
+    devices.Plug("/dev/ttyS0");
+    devices.Plug("/dev/ttyS1");
+    PortInventory inventory;
+    RefreshPortInventory(store, devices.Source(), inventory);
+
+    std::array<bool, kComPortCount> ticks{};
+    EXPECT_EQ(ApplyPortChoice(store, inventory, ticks), PortChoiceResult::kMustSelect);
+    EXPECT_EQ(Setting(store, kUsePortsKey), "110000000000000000000000");
+
+    ticks[1] = true;
+    ticks[7] = true;  // a disabled box cannot be ticked; ignore it if it is
+    EXPECT_EQ(ApplyPortChoice(store, inventory, ticks), PortChoiceResult::kStored);
+    EXPECT_EQ(Flags(inventory.usable), "010000000000000000000000");
+    EXPECT_EQ(Setting(store, kUsePortsKey), "010000000000000000000000");
+
+    // The choice survives the next refresh.
+    RefreshPortInventory(store, devices.Source(), inventory);
+    EXPECT_EQ(Flags(inventory.usable), "010000000000000000000000");
+
+    PortInventory none;
+    CMemory_Settings_Store empty_store;
+    EXPECT_EQ(ApplyPortChoice(empty_store, none, {}), PortChoiceResult::kNothingToUse);
+    EXPECT_FALSE(empty_store.Contains(kSettingsSection, kUsePortsKey));
+}
+
+}  // namespace
