@@ -51,6 +51,13 @@ std::string ComPortName(int port) {
     return "COM" + std::to_string(port);
 }
 
+std::string DevicePathOfPort(const CSettings_Store& store, int port) {
+    if (port < 1 || port > kComPortCount) {
+        return "";
+    }
+    return store.GetProfileString(kSerialDeviceMapSection, ComPortName(port), "");
+}
+
 void UpdateSerialDeviceMap(CSettings_Store& store, const SerialDeviceSource& source) {
     std::array<std::string, kComPortCount> map = ReadDeviceMap(store);
     for (const std::string& device : source.list_devices()) {

@@ -37,6 +37,9 @@ SerialDeviceSource PlatformSerialDevices();
 // "COMn" for port n.
 std::string ComPortName(int port);
 
+// The device path the map gives COMn; empty when it names none.
+std::string DevicePathOfPort(const CSettings_Store& store, int port);
+
 // Gives every device found that the map does not hold yet the lowest free COM number and
 // writes it to the map. Devices beyond COM24 find no number and are left out.
 void UpdateSerialDeviceMap(CSettings_Store& store, const SerialDeviceSource& source);

@@ -30,3 +30,7 @@ bool LoadSetupFile(const std::string& path, PARAM_KV& record);
 int RunNew(const KvctlArgs& args);
 int RunCheck(const KvctlArgs& args);
 int RunShow(const KvctlArgs& args);
+int RunPorts(const KvctlArgs& args);
+int RunFind(const KvctlArgs& args);
+int RunRead(const KvctlArgs& args);
+int RunSend(const KvctlArgs& args);

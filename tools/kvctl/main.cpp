@@ -12,6 +12,8 @@ constexpr KvctlCommand kCommands[] = {
     {"new", "[--model kv4|kv8] FILE", RunNew},
     {"check", "FILE", RunCheck},
     {"show", "[--tsv] FILE", RunShow},
+    {"ports", "", RunPorts},
+
 };
 
 }  // namespace

@@ -1,0 +1,31 @@
+// kvctl ports: the serial port inventory, as the program's search sees it.
+
+#include <cstdio>
+#include <string>
+
+#include "app/qt_settings_store.h"
+#include "comm/port_inventory.h"
+#include "kvctl.h"
+
+int RunPorts(const KvctlArgs& args) {
+    if (!args.empty()) {
+        return UsageError();
+    }
+    CQt_Settings_Store store;
+    PortInventory inventory;
+    if (!RefreshPortInventory(store, PlatformSerialDevices(), inventory)) {
+        std::fprintf(stderr, "%s\n", kNoSerialPortsMessage);
+    }
+    std::printf("%-6s %-10s %-7s %s\n", "Port", "Installed", "Usable", "Description");
+    for (int port = 1; port <= kComPortCount; ++port) {
+        const int index = port - 1;
+        std::string line = ComPortName(port);
+        line.resize(7, ' ');
+        line += inventory.installed[index] ? "yes        " : "no         ";
+        line += inventory.usable[index] ? "yes     " : "no      ";
+        line += inventory.descriptions[index];
+        line.erase(line.find_last_not_of(' ') + 1);
+        std::printf("%s\n", line.c_str());
+    }
+    return kExitOk;
+}
