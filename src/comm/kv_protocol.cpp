@@ -1,0 +1,189 @@
+#include "comm/kv_protocol.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Pause(std::chrono::milliseconds pause) {
+    std::this_thread::sleep_for(pause);
+}
+
+// Opens the port at the host link, moves the interface and the port to the transfer settings.
+bool StartTransfer(CRS232& port, const PortSettings& settings) {
+    port.SetParameters(settings);
+    if (!port.IsOpen() && !port.OpenPort(false)) {
+        return false;
+    }
+    port.WriteString(kTransferRateCommand);
+    Pause(kRateChangePause);  // the command leaves at the old rate
+    port.SetParameters(TransferSettings(settings));
+    port.ApplySettings();
+    Pause(kRateChangePause);
+    return true;
+}
+
+bool ReadImage(CRS232& port, uint8_t* image) {
+    port.WriteString(kReadImageCommand);
+    Pause(kImageReplyPause);
+    return port.ReadCount(image, kSetupImageSize, kImageByteTimeout) == kSetupImageSize;
+}
+
+}  // namespace
+
+const char* ModelTag(int model) {
+    return model == kModelKv4 ? kKv4ModelTag : kKv8ModelTag;
+}
+
+std::string SettingsEcho(const PortSettings& settings) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%6d-%c-%d-%d", static_cast<int>(settings.baud),
+                  static_cast<char>(settings.parity), static_cast<int>(settings.data_bits),
+                  static_cast<int>(settings.stop_bits));
+    return text;
+}
+
+PortSettings TransferSettings(const PortSettings& host_link) {
+    return PortSettings{host_link.port, kTransferBaud, kTransferParity, kTransferDataBits,
+                        kTransferStopBits};
+}
+
+bool IdentificationMatches(const uint8_t* reply, std::size_t count, const PortSettings& settings,
+                           int model) {
+    if (count != kIdentifyLineSize) {
+        return false;
+    }
+    const std::string echo = SettingsEcho(settings);
+    return std::memcmp(reply, ModelTag(model), kModelTagSize) == 0 &&
+           echo.size() == kSettingsEchoSize &&
+           std::memcmp(reply + kSettingsEchoOffset, echo.data(), kSettingsEchoSize) == 0;
+}
+
+bool Identify(CRS232& port, const PortSettings& settings, int model) {
+    port.SetParameters(settings);
+    if (!port.IsOpen() && !port.OpenPort(false)) {
+        return false;
+    }
+    port.PurgeOutput();
+    port.PurgeInput();
+    port.WriteString(kIdentifyCommand);
+    uint8_t reply[kIdentifyLineSize + 2];
+    const std::size_t count = port.ReadUntil(reply, kIdentifyLineSize, kIdentifyTimeout, kLineEnd);
+    if (!IdentificationMatches(reply, count, settings, model)) {
+        port.ClosePort();
+        return false;
+    }
+    return true;
+}
+
+bool TakeBannerLine(const uint8_t* line, std::size_t size, BannerInfo& info) {
+    struct Label {
+        const char* text;
+        std::optional<std::string> BannerInfo::*value;
+    };
+    static constexpr Label kLabels[] = {
+        {kModelNumberLabel, &BannerInfo::model_name},
+        {kFirmwareVersionLabel, &BannerInfo::firmware_version},
+        {kFirmwareDateLabel, &BannerInfo::firmware_date},
+        {kSerialNumberLabel, &BannerInfo::serial_number},
+    };
+    if (size < kBannerLabelSize) {
+        return false;
+    }
+    for (const Label& label : kLabels) {
+        if (std::memcmp(line, label.text, kBannerLabelSize) == 0) {
+            // The value ends at the first zero, as the line is read as a text.
+            const char* value = reinterpret_cast<const char*>(line) + kBannerLabelSize;
+            const std::size_t length = strnlen(value, size - kBannerLabelSize);
+            if (length > 0) {
+                info.*label.value = std::string(value, length);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void RequestBanner(CRS232& port) {
+    port.WriteString(kBannerCommand);
+}
+
+BannerInfo CollectBanner(CRS232& port) {
+    BannerInfo info;
+    uint8_t line[kBannerLineBufferSize];
+    std::size_t size = 0;
+    // The limit counts from the start and is not renewed by traffic.
+    const Clock::time_point deadline = Clock::now() + kBannerTimeLimit;
+    while (!info.Complete()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        uint8_t byte = 0;
+        if (port.ReadCount(&byte, 1, left) != 1) {
+            break;  // the time limit ran out or the device is gone
+        }
+        if (byte == kLineEnd) {
+            TakeBannerLine(line, size, info);
+            size = 0;
+            continue;
+        }
+        if (size == kBannerLineBufferSize) {
+            size = 0;  // a line too long for the buffer is dropped
+        }
+        line[size++] = byte;
+    }
+    return info;
+}
+
+BannerInfo ReadBanner(CRS232& port) {
+    RequestBanner(port);
+    BannerInfo info = CollectBanner(port);
+    port.DrainInput(kBannerDrainQuiet);
+    port.ClosePort();
+    return info;
+}
+
+bool ReadSetup(CRS232& port, const PortSettings& settings, PARAM_KV& image) {
+    uint8_t first[kSetupImageSize];
+    uint8_t second[kSetupImageSize];
+    bool read = false;
+    if (StartTransfer(port, settings)) {
+        read = ReadImage(port, first) && ReadImage(port, second) &&
+               std::memcmp(first, second, kSetupImageSize) == 0;
+    }
+    port.WriteString(kEndReadCommand);
+    Pause(kClosePause);
+    port.ClosePort();
+    if (read) {
+        std::memcpy(&image, first, kSetupImageSize);
+    }
+    return read;
+}
+
+bool SendSetup(CRS232& port, const PortSettings& settings, const PARAM_KV& image) {
+    bool accepted = false;
+    if (StartTransfer(port, settings)) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&image);
+        port.WriteString(kWriteImageCommand);
+        port.Write(bytes, kSetupImageSize);
+        Pause(kImageReplyPause);
+        uint8_t echo[kSetupImageSize];
+        if (port.ReadCount(echo, kSetupImageSize, kImageByteTimeout) == kSetupImageSize) {
+            accepted = std::memcmp(echo, bytes, kSetupImageSize) == 0;
+            const uint8_t answer = accepted ? kAcceptByte : kRejectByte;
+            port.Write(&answer, 1);
+        }
+    }
+    Pause(kClosePause);
+    // The send only counts when the accept byte really left: a write error or a byte still
+    // stuck in the driver means the interface may never have taken the setup.
+    if (accepted && !port.WaitOutputSent(kAcceptSendLimit)) {
+        accepted = false;
+    }
+    port.ClosePort();
+    return accepted;
+}

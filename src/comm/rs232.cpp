@@ -1,0 +1,375 @@
+#include "comm/rs232.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How often the wait for the last bytes looks at the device's output queue, which has no event.
+constexpr milliseconds kOutputQueuePoll{2};
+
+std::string DefaultDevicePath(int32_t port) {
+    return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+milliseconds Remaining(Clock::time_point deadline) {
+    const auto left = deadline - Clock::now();
+    return left <= Clock::duration::zero() ? milliseconds(0)
+                                           : std::chrono::ceil<milliseconds>(left);
+}
+
+}  // namespace
+
+CRS232::CRS232() : CRS232(CreatePlatformSerialDevice()) {}
+
+CRS232::CRS232(std::unique_ptr<CSerial_Device> device)
+    : device_(std::move(device)), path_lookup_(DefaultDevicePath) {}
+
+CRS232::~CRS232() {
+    ClosePort();
+}
+
+void CRS232::SetDevicePathLookup(DevicePathLookup lookup) {
+    path_lookup_ = std::move(lookup);
+}
+
+void CRS232::SetWriteErrorHook(WriteErrorHook hook) {
+    write_error_hook_ = std::move(hook);
+}
+
+void CRS232::SetParameters(int32_t port, int32_t baud, int32_t parity, int32_t data_bits,
+                           int32_t stop_bits) {
+    settings_ = PortSettings{port, baud, parity, data_bits, stop_bits};
+}
+
+void CRS232::SetParameters(const PortSettings& settings) {
+    settings_ = settings;
+}
+
+std::string CRS232::DevicePath() const {
+    return path_lookup_(settings_.port);
+}
+
+bool CRS232::OpenWith(int32_t port, int32_t baud, int32_t parity, int32_t data_bits,
+                      int32_t stop_bits) {
+    SetParameters(port, baud, parity, data_bits, stop_bits);
+    return OpenPort(false);
+}
+
+bool CRS232::OpenWith(const PortSettings& settings) {
+    SetParameters(settings);
+    return OpenPort(false);
+}
+
+bool CRS232::OpenPort(bool probe_only) {
+    char name[16];
+    std::snprintf(name, sizeof name, "COM%d", static_cast<int>(settings_.port));
+    port_name_ = name;
+    ClosePort();
+    ring_head_ = ring_tail_ = ring_count_ = 0;
+    const std::string path = DevicePath();
+    if (probe_only) {
+        return device_->Probe(path);
+    }
+    if (!device_->Open(path)) {
+        return false;
+    }
+    open_ = true;
+    ring_.assign(kRingSize, 0);
+    chunk_unsent_ = 0;
+    stop_requested_ = false;
+    write_failed_ = false;
+    ApplySettings();
+    // No flow control: DTR and RTS stay raised while the port is open.
+    device_->SetModemLine(ModemLine::kDtr, true);
+    device_->SetModemLine(ModemLine::kRts, true);
+    writer_ = std::thread(&CRS232::WriterThread, this);
+    return true;
+}
+
+bool CRS232::ApplySettings() {
+    if (!open_) {
+        return false;
+    }
+    return device_->ApplyLine(
+        SerialLine{settings_.baud, settings_.parity, settings_.data_bits, settings_.stop_bits});
+}
+
+void CRS232::ClosePort() {
+    if (!open_) {
+        return;
+    }
+    if (writer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(ring_lock_);
+            stop_requested_ = true;
+        }
+        wake_.Signal();
+        writer_.join();
+    }
+    device_->SetModemLine(ModemLine::kDtr, false);
+    device_->SetModemLine(ModemLine::kRts, false);
+    device_->Close();
+    open_ = false;
+    std::lock_guard<std::mutex> lock(ring_lock_);
+    ring_.clear();
+    ring_.shrink_to_fit();
+    ring_head_ = ring_tail_ = ring_count_ = 0;
+    chunk_unsent_ = 0;
+}
+
+std::size_t CRS232::BytesAvailable() {
+    return open_ ? device_->InputCount() : 0;
+}
+
+std::size_t CRS232::Read(uint8_t* buffer, std::size_t maximum) {
+    if (!open_ || maximum == 0) {
+        return 0;
+    }
+    const long count = device_->Read(buffer, maximum);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool CRS232::ReadOneByte(uint8_t& byte, milliseconds timeout) {
+    if (!open_) {
+        return false;
+    }
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        const long count = device_->Read(&byte, 1);
+        if (count == 1) {
+            return true;
+        }
+        if (count < 0) {
+            return false;
+        }
+        const milliseconds left = Remaining(deadline);
+        if (left.count() == 0 || device_->WaitReadable(left) == SerialWait::kLost) {
+            // One last look: a byte that came with the time-out still counts.
+            return left.count() == 0 && device_->Read(&byte, 1) == 1;
+        }
+    }
+}
+
+std::size_t CRS232::ReadUntil(uint8_t* buffer, std::size_t maximum, milliseconds timeout,
+                              uint8_t terminator) {
+    std::size_t count = 0;
+    uint8_t byte = 0;
+    while (ReadOneByte(byte, timeout)) {
+        buffer[count] = byte;
+        if (byte == terminator) {
+            ++count;
+            break;
+        }
+        if (count == maximum) {
+            break;  // the byte just stored is dropped
+        }
+        ++count;
+    }
+    buffer[count] = 0;
+    return count;
+}
+
+std::size_t CRS232::ReadCount(uint8_t* buffer, std::size_t count, milliseconds timeout) {
+    std::size_t received = 0;
+    uint8_t byte = 0;
+    while (received < count && ReadOneByte(byte, timeout)) {
+        buffer[received++] = byte;
+    }
+    return received;
+}
+
+void CRS232::DrainInput(milliseconds quiet) {
+    if (!open_) {
+        return;
+    }
+    uint8_t discard[256];
+    for (;;) {
+        std::this_thread::sleep_for(quiet);
+        if (BytesAvailable() == 0) {
+            return;
+        }
+        while (Read(discard, sizeof discard) > 0) {
+        }
+    }
+}
+
+void CRS232::PurgeInput() {
+    if (open_) {
+        device_->FlushInput();
+    }
+}
+
+void CRS232::PurgeOutput() {
+    if (!open_) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(ring_lock_);
+    device_->FlushOutput();
+    ring_head_ = ring_tail_ = ring_count_ = 0;
+    output_progress_.notify_all();
+}
+
+void CRS232::ClearBuffersAndWait(milliseconds wait) {
+    if (!open_) {
+        return;
+    }
+    device_->FlushOutput();
+    device_->FlushInput();
+    std::this_thread::sleep_for(wait);
+}
+
+void CRS232::Write(const uint8_t* bytes, std::size_t count) {
+    if (!open_ || count == 0) {
+        return;
+    }
+    std::size_t stored = 0;
+    {
+        std::lock_guard<std::mutex> lock(ring_lock_);
+        for (; stored < count && ring_count_ < kRingSize; ++stored) {
+            ring_[ring_head_] = bytes[stored];
+            ring_head_ = (ring_head_ + 1) % kRingSize;
+            ++ring_count_;
+        }
+    }
+    wake_.Signal();
+    if (stored < count) {
+        write_failed_ = true;
+        char text[64];
+        std::snprintf(text, sizeof text, kOverflowFormat, port_name_.c_str());
+        if (write_error_hook_) {
+            write_error_hook_(text);
+        }
+    }
+}
+
+void CRS232::WriteString(const char* text) {
+    Write(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+}
+
+bool CRS232::GetModemStatus(uint32_t& status) {
+    return open_ && device_->GetModemStatus(status);
+}
+
+bool CRS232::EscapeFunction(int32_t function) {
+    if (!open_) {
+        return false;
+    }
+    switch (function) {
+        case kEscapeSetRts:
+            return device_->SetModemLine(ModemLine::kRts, true);
+        case kEscapeClearRts:
+            return device_->SetModemLine(ModemLine::kRts, false);
+        case kEscapeSetDtr:
+            return device_->SetModemLine(ModemLine::kDtr, true);
+        case kEscapeClearDtr:
+            return device_->SetModemLine(ModemLine::kDtr, false);
+        default:
+            return false;
+    }
+}
+
+std::size_t CRS232::PendingOutputCount() {
+    if (!open_) {
+        return 0;
+    }
+    std::size_t queued = 0;
+    {
+        std::lock_guard<std::mutex> lock(ring_lock_);
+        queued = ring_count_ + chunk_unsent_;
+    }
+    return queued + device_->OutputCount();
+}
+
+bool CRS232::WaitOutputSent(milliseconds limit) {
+    if (!open_) {
+        return false;
+    }
+    const Clock::time_point deadline = Clock::now() + limit;
+    {
+        std::unique_lock<std::mutex> lock(ring_lock_);
+        if (!output_progress_.wait_until(lock, deadline,
+                                         [this] { return ring_count_ + chunk_unsent_ == 0; })) {
+            return false;
+        }
+    }
+    while (device_->OutputCount() > 0) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kOutputQueuePoll);
+    }
+    return !write_failed_;
+}
+
+void CRS232::ReportWriteError(const char* text) {
+    write_failed_ = true;
+    if (write_error_hook_) {
+        write_error_hook_(text + port_name_);
+    }
+}
+
+bool CRS232::TakeChunk(std::vector<uint8_t>& chunk) {
+    // Never more than the device's output queue has room for, so a write does not stall.
+    const std::size_t queued = device_->OutputCount();
+    const std::size_t room = queued < kRingSize ? kRingSize - queued : 1;
+    const std::size_t size = std::min(room, ring_count_);
+    chunk.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        chunk[i] = ring_[ring_tail_];
+        ring_tail_ = (ring_tail_ + 1) % kRingSize;
+    }
+    ring_count_ -= size;
+    return size > 0;
+}
+
+void CRS232::WriterThread() {
+    std::vector<uint8_t> chunk;
+    chunk.reserve(kRingSize);
+    std::size_t sent = 0;
+    for (;;) {
+        // Cleared before looking, so a signal given after the look wakes the wait below.
+        wake_.Clear();
+        {
+            std::lock_guard<std::mutex> lock(ring_lock_);
+            if (stop_requested_) {
+                return;
+            }
+            if (sent == chunk.size()) {
+                sent = 0;
+                if (!TakeChunk(chunk)) {
+                    chunk.clear();
+                }
+                chunk_unsent_ = chunk.size();
+                output_progress_.notify_all();
+            }
+        }
+        if (chunk.empty()) {
+            wake_.Wait();
+            continue;
+        }
+        const SerialWait wait = device_->WaitWritable(wake_);
+        if (wait == SerialWait::kWoken || wait == SerialWait::kTimedOut) {
+            continue;
+        }
+        if (wait == SerialWait::kLost) {
+            ReportWriteError(kWaitFailedText);
+            sent = chunk.size();  // bytes of a failed write are not sent again
+        } else {
+            const long written = device_->Write(chunk.data() + sent, chunk.size() - sent);
+            if (written < 0) {
+                ReportWriteError(kWriteFailedText);
+                sent = chunk.size();
+            } else {
+                sent += static_cast<std::size_t>(written);
+            }
+        }
+        std::lock_guard<std::mutex> lock(ring_lock_);
+        chunk_unsent_ = chunk.size() - sent;
+        output_progress_.notify_all();
+    }
+}

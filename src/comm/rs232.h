@@ -1,0 +1,129 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/serial_device.h"
+#include "setup/port_settings.h"
+
+// Codes of EscapeFunction, as the Windows serial functions number them.
+inline constexpr int32_t kEscapeSetRts = 3;
+inline constexpr int32_t kEscapeClearRts = 4;
+inline constexpr int32_t kEscapeSetDtr = 5;
+inline constexpr int32_t kEscapeClearDtr = 6;
+
+// Texts handed to the diagnostic hook; each is followed by the port name.
+inline constexpr const char* kWriteFailedText = "Write failed on ";
+inline constexpr const char* kWaitFailedText = "WaitForMultipleObjects failed on ";
+inline constexpr const char* kOverlappedFailedText = "GetOverlappedResult failed on ";
+inline constexpr const char* kShortWriteText = "Could not write all of the bytes to ";
+inline constexpr const char* kOverflowFormat = "%s TxD buffer overflow";
+
+// The serial port driver: one port at a time, opened for one exchange. Bytes to send go into
+// a transmit ring that a writer thread of the driver's own empties; reads run on the calling
+// thread and wait in the kernel for the next byte, never in a busy loop.
+class CRS232 {
+public:
+    static constexpr std::size_t kRingSize = 16384;
+    static constexpr std::size_t kInputQueueSize = 65536;
+
+    // The COM number of a port to its device path (for example from the serial device map).
+    using DevicePathLookup = std::function<std::string(int32_t port)>;
+    // Where the diagnostic texts go; nowhere by default.
+    using WriteErrorHook = std::function<void(const std::string& text)>;
+
+    CRS232();
+    // For tests: a device of the test's choosing.
+    explicit CRS232(std::unique_ptr<CSerial_Device> device);
+    ~CRS232();
+    CRS232(const CRS232&) = delete;
+    CRS232& operator=(const CRS232&) = delete;
+
+    // "/dev/ttyS<n-1>" for COMn until a lookup is given.
+    void SetDevicePathLookup(DevicePathLookup lookup);
+    void SetWriteErrorHook(WriteErrorHook hook);
+
+    void SetParameters(int32_t port, int32_t baud, int32_t parity, int32_t data_bits,
+                       int32_t stop_bits);
+    void SetParameters(const PortSettings& settings);
+    PortSettings GetParameters() const { return settings_; }
+    int32_t GetPortNumber() const { return settings_.port; }
+    const std::string& PortName() const { return port_name_; }
+    std::string DevicePath() const;
+
+    bool OpenWith(int32_t port, int32_t baud, int32_t parity, int32_t data_bits, int32_t stop_bits);
+    bool OpenWith(const PortSettings& settings);
+    // Probe only: true when the port exists and is free; it is left closed.
+    bool OpenPort(bool probe_only = false);
+    bool ApplySettings();
+    bool IsOpen() const { return open_; }
+    void ClosePort();
+
+    std::size_t BytesAvailable();
+    // At most `maximum` of the bytes waiting now; never waits.
+    std::size_t Read(uint8_t* buffer, std::size_t maximum);
+    // Up to the terminator (included) or `maximum` bytes; the time-out runs from the last byte
+    // received. A zero follows the bytes, so the buffer holds maximum + 2 bytes.
+    std::size_t ReadUntil(uint8_t* buffer, std::size_t maximum, std::chrono::milliseconds timeout,
+                          uint8_t terminator);
+    // Up to `count` bytes; the time-out runs from the last byte received. No zero is added.
+    std::size_t ReadCount(uint8_t* buffer, std::size_t count, std::chrono::milliseconds timeout);
+    // Returns after a whole quiet period with no byte received; what came is discarded.
+    void DrainInput(std::chrono::milliseconds quiet);
+    void PurgeInput();
+    void PurgeOutput();
+    void ClearBuffersAndWait(std::chrono::milliseconds wait);
+
+    // Queues bytes for the writer and returns at once. Bytes that do not fit into the ring
+    // are dropped.
+    void Write(const uint8_t* bytes, std::size_t count);
+    void WriteString(const char* text);
+
+    bool GetModemStatus(uint32_t& status);
+    bool EscapeFunction(int32_t function);
+    // Bytes queued and not yet gone from the driver.
+    std::size_t PendingOutputCount();
+    // Waits, at most `limit`, until every queued byte has left the driver. False when the
+    // time ran out or a write failed since the port was opened.
+    bool WaitOutputSent(std::chrono::milliseconds limit);
+    // A write failed or the device was lost since the port was opened.
+    bool WriteFailed() const { return write_failed_; }
+
+private:
+    void WriterThread();
+    // Moves bytes from the ring into the writer's chunk; false when the ring is empty.
+    bool TakeChunk(std::vector<uint8_t>& chunk);
+    void ReportWriteError(const char* text);
+    // Waits for one byte for at most `timeout`; false at the time-out or when the device is lost.
+    bool ReadOneByte(uint8_t& byte, std::chrono::milliseconds timeout);
+
+    std::unique_ptr<CSerial_Device> device_;
+    DevicePathLookup path_lookup_;
+    WriteErrorHook write_error_hook_;
+    PortSettings settings_{1, 9600, 'N', 8, 1};
+    std::string port_name_;
+    bool open_ = false;
+
+    // The ring and the writer's chunk; the ring lock also guards the chunk's unsent count and
+    // the writer's signals.
+    std::mutex ring_lock_;
+    std::condition_variable output_progress_;
+    std::vector<uint8_t> ring_;
+    std::size_t ring_head_ = 0;
+    std::size_t ring_tail_ = 0;
+    std::size_t ring_count_ = 0;
+    std::size_t chunk_unsent_ = 0;
+    bool stop_requested_ = false;
+    CWake_Signal wake_;
+    std::thread writer_;
+    std::atomic<bool> write_failed_{false};
+};

@@ -1,0 +1,239 @@
+// Serial devices on POSIX systems: termios, poll() for every wait, eventfd for wake-ups.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix_serial_line.h"
+#include "platform/serial_device.h"
+
+namespace {
+
+// poll() takes an int time-out; longer waits are cut into pieces by the callers' loops.
+constexpr long long kLongestPoll = 60 * 60 * 1000;
+
+// Devices that refuse an operation (a pseudo-terminal refuses the modem lines) are tolerated.
+bool Control(int descriptor, unsigned long request, int* value) {
+    return ioctl(descriptor, request, value) == 0;
+}
+
+class CPosix_Serial_Device final : public CSerial_Device {
+public:
+    ~CPosix_Serial_Device() override { Close(); }
+
+    bool Open(const std::string& path) override {
+        Close();
+        const int descriptor = OpenExclusive(path);
+        if (descriptor < 0) {
+            return false;
+        }
+        descriptor_ = descriptor;
+        lost_ = false;
+        // A pseudo-terminal keeps what was written to it while it was closed.
+        tcflush(descriptor_, TCIFLUSH);
+        return true;
+    }
+
+    bool Probe(const std::string& path) override {
+        const int descriptor = OpenExclusive(path);
+        if (descriptor < 0) {
+            return false;
+        }
+        ReleaseExclusive(descriptor);
+        return true;
+    }
+
+    void Close() override {
+        if (descriptor_ < 0) {
+            return;
+        }
+        // Whatever is still queued is dropped: closing must not wait on a stalled line.
+        tcflush(descriptor_, TCOFLUSH);
+        ReleaseExclusive(descriptor_);
+        descriptor_ = -1;
+    }
+
+    bool ApplyLine(const SerialLine& line) override {
+        termios current{};
+        if (descriptor_ < 0 || tcgetattr(descriptor_, &current) != 0) {
+            return false;
+        }
+        const termios wanted = LineToTermios(current, line);
+        if (tcsetattr(descriptor_, TCSANOW, &wanted) != 0) {
+            return false;
+        }
+        return !NeedsCustomRate(line.baud) || SetExactRate(descriptor_, line.baud);
+    }
+
+    std::size_t InputCount() override {
+        int count = 0;
+        if (descriptor_ < 0 || lost_ || !Control(descriptor_, FIONREAD, &count) || count < 0) {
+            return 0;
+        }
+        return static_cast<std::size_t>(count);
+    }
+
+    std::size_t OutputCount() override {
+        int count = 0;
+        if (descriptor_ < 0 || lost_ || !Control(descriptor_, TIOCOUTQ, &count) || count < 0) {
+            return 0;
+        }
+        return static_cast<std::size_t>(count);
+    }
+
+    long Read(uint8_t* buffer, std::size_t size) override {
+        if (descriptor_ < 0 || lost_) {
+            return -1;
+        }
+        const ssize_t count = read(descriptor_, buffer, size);
+        if (count > 0) {
+            return static_cast<long>(count);
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return 0;
+        }
+        // End of file or an error such as EIO: the other end hung up or the device is gone.
+        lost_ = true;
+        return -1;
+    }
+
+    long Write(const uint8_t* bytes, std::size_t size) override {
+        if (descriptor_ < 0) {
+            return -1;
+        }
+        const ssize_t count = write(descriptor_, bytes, size);
+        if (count >= 0) {
+            return static_cast<long>(count);
+        }
+        return errno == EAGAIN || errno == EINTR ? 0 : -1;
+    }
+
+    SerialWait WaitReadable(std::chrono::milliseconds timeout) override {
+        if (descriptor_ < 0 || lost_) {
+            return SerialWait::kLost;
+        }
+        pollfd port{descriptor_, POLLIN, 0};
+        const long long limit = timeout.count() < kLongestPoll ? timeout.count() : kLongestPoll;
+        const int result = poll(&port, 1, limit < 0 ? 0 : static_cast<int>(limit));
+        if (result == 0 || (result < 0 && errno == EINTR)) {
+            return SerialWait::kTimedOut;
+        }
+        if (result < 0 || (port.revents & POLLIN) == 0) {
+            // POLLHUP, POLLERR or POLLNVAL without data: nothing more will come.
+            lost_ = true;
+            return SerialWait::kLost;
+        }
+        return SerialWait::kReady;
+    }
+
+    SerialWait WaitWritable(const CWake_Signal& wake) override {
+        if (descriptor_ < 0) {
+            return SerialWait::kLost;
+        }
+        pollfd fds[2] = {{wake.Descriptor(), POLLIN, 0}, {descriptor_, POLLOUT, 0}};
+        const int result = poll(fds, 2, -1);
+        if (result < 0) {
+            return errno == EINTR ? SerialWait::kTimedOut : SerialWait::kLost;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            return SerialWait::kWoken;
+        }
+        if ((fds[1].revents & POLLOUT) != 0) {
+            return SerialWait::kReady;
+        }
+        return SerialWait::kLost;
+    }
+
+    void FlushInput() override {
+        if (descriptor_ >= 0) {
+            tcflush(descriptor_, TCIFLUSH);
+        }
+    }
+
+    void FlushOutput() override {
+        if (descriptor_ >= 0) {
+            tcflush(descriptor_, TCOFLUSH);
+        }
+    }
+
+    bool SetModemLine(ModemLine line, bool raised) override {
+        if (descriptor_ < 0) {
+            return false;
+        }
+        int bits = line == ModemLine::kDtr ? TIOCM_DTR : TIOCM_RTS;
+        return Control(descriptor_, raised ? TIOCMBIS : TIOCMBIC, &bits);
+    }
+
+    bool GetModemStatus(uint32_t& status) override {
+        int bits = 0;
+        if (descriptor_ < 0 || !Control(descriptor_, TIOCMGET, &bits)) {
+            return false;
+        }
+        status = ((bits & TIOCM_CTS) != 0 ? kModemCtsOn : 0) |
+                 ((bits & TIOCM_DSR) != 0 ? kModemDsrOn : 0) |
+                 ((bits & TIOCM_RNG) != 0 ? kModemRingOn : 0) |
+                 ((bits & TIOCM_CD) != 0 ? kModemRlsdOn : 0);
+        return true;
+    }
+
+private:
+    // TIOCEXCL keeps other openers out, but root passes it; the advisory lock holds against
+    // every program that follows the same convention, root included.
+    static int OpenExclusive(const std::string& path) {
+        const int descriptor = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
+            return -1;
+        }
+        if (!isatty(descriptor) || flock(descriptor, LOCK_EX | LOCK_NB) != 0 ||
+            ioctl(descriptor, TIOCEXCL) != 0) {
+            close(descriptor);
+            return -1;
+        }
+        return descriptor;
+    }
+
+    static void ReleaseExclusive(int descriptor) {
+        ioctl(descriptor, TIOCNXCL);
+        flock(descriptor, LOCK_UN);
+        close(descriptor);
+    }
+
+    int descriptor_ = -1;
+    bool lost_ = false;
+};
+
+}  // namespace
+
+CWake_Signal::CWake_Signal() : descriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+CWake_Signal::~CWake_Signal() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+    }
+}
+
+void CWake_Signal::Signal() {
+    const eventfd_t one = 1;
+    [[maybe_unused]] const int written = eventfd_write(descriptor_, one);
+}
+
+void CWake_Signal::Clear() {
+    eventfd_t value = 0;
+    [[maybe_unused]] const int read_result = eventfd_read(descriptor_, &value);
+}
+
+void CWake_Signal::Wait() {
+    pollfd signal{descriptor_, POLLIN, 0};
+    while (poll(&signal, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+std::unique_ptr<CSerial_Device> CreatePlatformSerialDevice() {
+    return std::make_unique<CPosix_Serial_Device>();
+}

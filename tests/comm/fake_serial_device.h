@@ -1,0 +1,129 @@
+#pragma once
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/serial_device.h"
+
+// A serial device that records what the driver asks of it and replays scripted input.
+// The driver's writer thread and the test thread both touch it, so everything is locked.
+class CFake_Serial_Device final : public CSerial_Device {
+public:
+    struct Record {
+        std::vector<std::string> calls;  // "open PATH", "line", "dtr 1", "rts 0", "close"...
+        std::vector<SerialLine> lines;
+        std::vector<uint8_t> written;
+        bool dtr = false;
+        bool rts = false;
+    };
+    // Shared with the test after the device has moved into the driver.
+    struct State {
+        std::mutex mutex;
+        Record record;
+        std::deque<uint8_t> input;
+        bool exists = true;
+        bool fail_writes = false;
+        bool stall_writes = false;  // the line never takes a byte
+        bool open = false;
+    };
+
+    explicit CFake_Serial_Device(State& state) : state_(state) {}
+
+    bool Open(const std::string& path) override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.record.calls.push_back("open " + path);
+        state_.open = state_.exists;
+        return state_.exists;
+    }
+    bool Probe(const std::string& path) override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.record.calls.push_back("probe " + path);
+        return state_.exists;
+    }
+    void Close() override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.record.calls.push_back("close");
+        state_.open = false;
+    }
+    bool ApplyLine(const SerialLine& line) override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.record.calls.push_back("line");
+        state_.record.lines.push_back(line);
+        return true;
+    }
+    std::size_t InputCount() override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        return state_.input.size();
+    }
+    std::size_t OutputCount() override { return 0; }
+    long Read(uint8_t* buffer, std::size_t size) override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        std::size_t count = 0;
+        while (count < size && !state_.input.empty()) {
+            buffer[count++] = state_.input.front();
+            state_.input.pop_front();
+        }
+        return static_cast<long>(count);
+    }
+    long Write(const uint8_t* bytes, std::size_t size) override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        if (state_.fail_writes) {
+            return -1;
+        }
+        state_.record.written.insert(state_.record.written.end(), bytes, bytes + size);
+        return static_cast<long>(size);
+    }
+    SerialWait WaitReadable(std::chrono::milliseconds timeout) override {
+        {
+            std::lock_guard<std::mutex> lock(state_.mutex);
+            if (!state_.input.empty()) {
+                return SerialWait::kReady;
+            }
+        }
+        std::this_thread::sleep_for(timeout);
+        return SerialWait::kTimedOut;
+    }
+    SerialWait WaitWritable(const CWake_Signal& wake) override {
+        bool stalled = false;
+        {
+            std::lock_guard<std::mutex> lock(state_.mutex);
+            stalled = state_.stall_writes;
+        }
+        if (!stalled) {
+            return SerialWait::kReady;
+        }
+        pollfd signal{wake.Descriptor(), POLLIN, 0};
+        poll(&signal, 1, -1);
+        return SerialWait::kWoken;
+    }
+    void FlushInput() override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.record.calls.push_back("flush input");
+        state_.input.clear();
+    }
+    void FlushOutput() override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.record.calls.push_back("flush output");
+    }
+    bool SetModemLine(ModemLine line, bool raised) override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        const char* name = line == ModemLine::kDtr ? "dtr" : "rts";
+        state_.record.calls.push_back(std::string(name) + (raised ? " 1" : " 0"));
+        (line == ModemLine::kDtr ? state_.record.dtr : state_.record.rts) = raised;
+        return true;
+    }
+    bool GetModemStatus(uint32_t& status) override {
+        status = kModemCtsOn | kModemDsrOn;
+        return true;
+    }
+
+private:
+    State& state_;
+};
