@@ -1,0 +1,11 @@
+#include "app/about_texts.h"
+
+std::optional<std::string> AboutLinkTarget(const std::string& link) {
+    if (link.find("mailto:") != std::string::npos) {
+        return link + kMailSubject;
+    }
+    if (link.find(kMakerWebHost) != std::string::npos) {
+        return "http://" + link;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,21 @@
+// kv-interface-setup: the Qt program that edits the setup of a Tallwyn Kv Interface.
+
+#include <QApplication>
+#include <QIcon>
+
+#include "app/kv_interface_setup_app.h"
+#include "app/qt_settings_store.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
+    QApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
+    QApplication::setDesktopFileName(QStringLiteral("kv-interface-setup"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kv-interface-setup.png")));
+
+    CKv_Interface_SetupApp app;
+    if (!app.InitInstance(QApplication::arguments())) {
+        return 1;
+    }
+    return QApplication::exec();
+}

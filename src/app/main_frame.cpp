@@ -1,0 +1,509 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/about_box.h"
+#include "app/about_texts.h"
+#include "app/serial_test_program.h"
+#include "platform/desktop_windows.h"
+#include "setup/param_ops.h"
+#include "view/kv_interface_setup_view.h"
+#include "view/window_placement.h"
+
+namespace {
+
+constexpr int kIdleMilliseconds = 250;
+constexpr const char* kReadyText = "Ready";
+constexpr const char* kIndicatorTexts[3] = {"CAP", "NUM", "SCRL"};
+constexpr const char* kRecentPlaceholder = "Recent File";
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A recent file as the File menu lists it: its number as the mnemonic, then the path.
+QString RecentFileText(int index, const std::string& path) {
+    return QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(Text(path)));
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CKv_Interface_SetupDoc& doc, std::string program_folder)
+    : doc_(doc), program_folder_(std::move(program_folder)) {
+    // A caption, a system menu and a minimise box: no maximise box, no sizing border.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setAcceptDrops(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    view_ = new CKv_Interface_SetupView(doc_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(view_);
+    setCentralWidget(scroll_);
+
+    BuildActions();
+    BuildMenus();
+    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(16, 16));
+    BuildStatusBar();
+
+    connect(view_, &CKv_Interface_SetupView::ModelSwitched, this, [this](int model) {
+        LayOutToolbar(model);
+        RewriteTransferMenu(model);
+        UpdateCommandUi();
+    });
+    connect(view_, &CKv_Interface_SetupView::ConnectionChanged, this, &CMainFrame::UpdateCommandUi);
+    LayOutToolbar(kModelKv8);
+    RewriteTransferMenu(kModelKv8);
+    RefreshRecentFiles();
+    RefreshTitle();
+
+    idle_timer_ = new QTimer(this);
+    connect(idle_timer_, &QTimer::timeout, this, [this] {
+        UpdateCommandUi();
+        UpdateIndicators();
+    });
+    idle_timer_->start(kIdleMilliseconds);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::MakeAction(Command command, const char* text, const char* icon) {
+    auto* action = new QAction(QString::fromLatin1(text), this);
+    const CommandText& texts = TextOf(command);
+    action->setStatusTip(QString::fromLatin1(texts.prompt));
+    if (texts.tooltip != nullptr) {
+        action->setToolTip(QString::fromStdString(ToolbarTooltip(command, doc_.model)));
+    }
+    if (icon != nullptr) {
+        action->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))));
+    }
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    actions_[command] = action;
+    return action;
+}
+
+void CMainFrame::BuildActions() {
+    MakeAction(Command::kNew, "New", "new")->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    MakeAction(Command::kOpen, "Open...", "open")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    MakeAction(Command::kSave, "Save", "save")->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    MakeAction(Command::kSaveAs, "Save As...");
+    MakeAction(Command::kExit, "E&xit");
+    MakeAction(Command::kModelKv4, "Kv4 Interface", "model_kv4")->setCheckable(true);
+    MakeAction(Command::kModelKv8, "Kv8 Interface", "model_kv8")->setCheckable(true);
+    MakeAction(Command::kResetParameters, "Reset Parameters to Default Values", "reset_parameters");
+    MakeAction(Command::kResetColumnWidths, "Reset Grid Column to Default Widths", "reset_widths");
+    MakeAction(Command::kAvailablePorts, "Available Serial Ports...");
+    MakeAction(Command::kReadSetup, "Read Parameters from Kv Interface");
+    MakeAction(Command::kSendSetup, "Send Parameters to Kv Interface");
+    MakeAction(Command::kFindKv4, "Find Kv4 Interface", "find_kv4");
+    MakeAction(Command::kFindKv8, "Find Kv8 Interface", "find_kv8");
+    MakeAction(Command::kDisconnectKv4, "Disconnect Kv4 Interface", "disconnect_kv4");
+    MakeAction(Command::kDisconnectKv8, "Disconnect Kv8 Interface", "disconnect_kv8");
+    MakeAction(Command::kSerialTestProgram, "LinkProber", "linkprober");
+    MakeAction(Command::kUsersGuide, "Tallwyn Kv Interface Users's Guide (PDF Document)");
+    MakeAction(Command::kWebPage, "Velmorrow on the Web");
+    MakeAction(Command::kAbout, "About Tallwyn Kv Setup...");
+
+    auto toolbar_action = [this](Command command, const char* icon) {
+        auto* action = new QAction(this);
+        action->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))));
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        return action;
+    };
+    toolbar_read_ = toolbar_action(Command::kReadSetup, "read_setup");
+    toolbar_send_ = toolbar_action(Command::kSendSetup, "send_setup");
+}
+
+void CMainFrame::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->addAction(actions_[Command::kNew]);
+    file->addAction(actions_[Command::kOpen]);
+    file->addAction(actions_[Command::kSave]);
+    file->addAction(actions_[Command::kSaveAs]);
+    file->addSeparator();
+    recent_placeholder_ = file->addAction(QString::fromLatin1(kRecentPlaceholder));
+    recent_placeholder_->setEnabled(false);
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        QAction* action = file->addAction(QString());
+        action->setStatusTip(QString::fromLatin1(TextOf(Command::kRecentFile).prompt));
+        connect(action, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+        recent_actions_.push_back(action);
+    }
+    file->addSeparator();
+    file->addAction(actions_[Command::kExit]);
+
+    QMenu* model = menuBar()->addMenu(QStringLiteral("Model"));
+    model->addAction(actions_[Command::kModelKv4]);
+    model->addAction(actions_[Command::kModelKv8]);
+
+    QMenu* setup = menuBar()->addMenu(QStringLiteral("Setup"));
+    setup->addAction(actions_[Command::kResetParameters]);
+    setup->addAction(actions_[Command::kResetColumnWidths]);
+    setup->addSeparator();
+    setup->addAction(actions_[Command::kAvailablePorts]);
+
+    QMenu* transfer = menuBar()->addMenu(QStringLiteral("Transfer"));
+    transfer->addAction(actions_[Command::kReadSetup]);
+    transfer->addAction(actions_[Command::kSendSetup]);
+
+    // On the menu bar the command shows its name; the toolbar button shows its image.
+    QAction* link_prober = menuBar()->addAction(QStringLiteral("LinkProber"));
+    link_prober->setStatusTip(actions_[Command::kSerialTestProgram]->statusTip());
+    connect(link_prober, &QAction::triggered, this,
+            [this] { RunCommand(Command::kSerialTestProgram); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->addAction(actions_[Command::kUsersGuide]);
+    help->addSeparator();
+    help->addAction(actions_[Command::kWebPage]);
+    help->addSeparator();
+    help->addAction(actions_[Command::kAbout]);
+
+    menus_ = {file, model, setup, transfer, help};
+    for (QMenu* menu : menus_) {
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+    }
+}
+
+void CMainFrame::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(kIndicatorTexts[i]), bar);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(label->sizeHint().width() + 8);
+        label->setEnabled(false);
+        bar->addPermanentWidget(label);
+        indicators_[i] = label;
+    }
+    // The message pane shows "Ready" whenever no prompt is showing.
+    connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& message) {
+        if (message.isEmpty()) {
+            bar->showMessage(QString::fromLatin1(kReadyText));
+        }
+    });
+    bar->showMessage(QString::fromLatin1(kReadyText));
+    keyboard_ = std::make_unique<CKeyboard_Indicators>();
+    UpdateIndicators();
+}
+
+QLabel* CMainFrame::IndicatorLabel(int index) const {
+    return index >= 0 && index < 3 ? indicators_[index] : nullptr;
+}
+
+void CMainFrame::UpdateIndicators() {
+    const KeyboardIndicatorState state = keyboard_->Read();
+    indicators_[0]->setEnabled(state.caps_lock);
+    indicators_[1]->setEnabled(state.num_lock);
+    indicators_[2]->setEnabled(state.scroll_lock);
+}
+
+void CMainFrame::LayOutToolbar(int model) {
+    toolbar_->clear();
+    for (Command command : ToolbarLayoutOf(model)) {
+        switch (command) {
+            case Command::kSeparator:
+                toolbar_->addSeparator();
+                break;
+            case Command::kReadSetup:
+                toolbar_->addAction(toolbar_read_);
+                break;
+            case Command::kSendSetup:
+                toolbar_->addAction(toolbar_send_);
+                break;
+            default:
+                toolbar_->addAction(actions_[command]);
+                break;
+        }
+    }
+    // The read and send buttons speak of the model that is selected.
+    for (auto [action, command] :
+         {std::pair{toolbar_read_, Command::kReadSetup}, {toolbar_send_, Command::kSendSetup}}) {
+        action->setToolTip(Text(ToolbarTooltip(command, model)));
+        action->setStatusTip(Text(ToolbarPrompt(command, model)));
+    }
+}
+
+void CMainFrame::RewriteTransferMenu(int model) {
+    actions_[Command::kReadSetup]->setText(Text(TransferMenuText(Command::kReadSetup, model)));
+    actions_[Command::kSendSetup]->setText(Text(TransferMenuText(Command::kSendSetup, model)));
+}
+
+void CMainFrame::UpdateCommandUi() {
+    const bool kv4 = doc_.model == kModelKv4;
+    const bool connected = view_->IsConnected();
+    actions_[Command::kModelKv4]->setChecked(kv4);
+    actions_[Command::kModelKv8]->setChecked(!kv4);
+    actions_[Command::kDisconnectKv4]->setEnabled(kv4 && connected);
+    actions_[Command::kDisconnectKv8]->setEnabled(!kv4 && connected);
+    for (QAction* action : {actions_[Command::kReadSetup], actions_[Command::kSendSetup],
+                            toolbar_read_, toolbar_send_}) {
+        action->setEnabled(connected);
+    }
+}
+
+void CMainFrame::RefreshTitle() {
+    setWindowTitle(QString::fromLatin1(kFrameCaption) + QStringLiteral(" - ") + Text(doc_.Title()));
+}
+
+void CMainFrame::RefreshRecentFiles() {
+    const std::vector<std::string>& entries = doc_.RecentFiles().Entries();
+    for (std::size_t i = 0; i < recent_actions_.size(); ++i) {
+        const bool used = i < entries.size();
+        recent_actions_[i]->setVisible(used);
+        if (used) {
+            recent_actions_[i]->setText(RecentFileText(static_cast<int>(i), entries[i]));
+        }
+    }
+    recent_placeholder_->setVisible(entries.empty());
+}
+
+void CMainFrame::AfterFileCommand() {
+    RefreshTitle();
+    RefreshRecentFiles();
+    UpdateCommandUi();
+}
+
+QAction* CMainFrame::ActionOf(Command command) const {
+    const auto found = actions_.find(command);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+QAction* CMainFrame::ToolbarActionOf(Command command) const {
+    switch (command) {
+        case Command::kReadSetup:
+            return toolbar_read_;
+        case Command::kSendSetup:
+            return toolbar_send_;
+        default:
+            return ActionOf(command);
+    }
+}
+
+QMenu* CMainFrame::Menu(const QString& title) const {
+    for (QMenu* menu : menus_) {
+        if (menu->title() == title) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+void CMainFrame::RunCommand(Command command) {
+    switch (command) {
+        case Command::kNew:
+            doc_.FileNew();
+            AfterFileCommand();
+            break;
+        case Command::kOpen:
+            doc_.FileOpen();
+            AfterFileCommand();
+            break;
+        case Command::kSave:
+            doc_.FileSave();
+            AfterFileCommand();
+            break;
+        case Command::kSaveAs:
+            doc_.FileSaveAs();
+            AfterFileCommand();
+            break;
+        case Command::kExit:
+            close();
+            break;
+        case Command::kModelKv4:
+            OnModel(kModelKv4);
+            break;
+        case Command::kModelKv8:
+            OnModel(kModelKv8);
+            break;
+        case Command::kResetParameters:
+            OnResetParameters();
+            break;
+        case Command::kResetColumnWidths:
+            OnResetColumnWidths();
+            break;
+        case Command::kAvailablePorts:
+            view_->OnAvailableSerialPorts();
+            break;
+        case Command::kReadSetup:
+            view_->OnReadParameters();
+            break;
+        case Command::kSendSetup:
+            view_->OnSendParameters();
+            break;
+        case Command::kFindKv4:
+        case Command::kFindKv8:
+            view_->OnFind();
+            break;
+        case Command::kDisconnectKv4:
+            OnDisconnect(kModelKv4);
+            break;
+        case Command::kDisconnectKv8:
+            OnDisconnect(kModelKv8);
+            break;
+        case Command::kSerialTestProgram:
+            OnSerialTestProgram();
+            break;
+        case Command::kUsersGuide:
+            OnUsersGuide();
+            break;
+        case Command::kWebPage:
+            OnWebPage();
+            break;
+        case Command::kAbout:
+            OnAbout();
+            break;
+        case Command::kSeparator:
+        case Command::kRecentFile:
+            break;
+    }
+    UpdateCommandUi();
+}
+
+void CMainFrame::OpenRecentFile(int index) {
+    const std::vector<std::string> entries = doc_.RecentFiles().Entries();
+    if (index >= 0 && static_cast<std::size_t>(index) < entries.size()) {
+        doc_.OpenFile(entries[static_cast<std::size_t>(index)]);
+    }
+    AfterFileCommand();
+}
+
+void CMainFrame::OnModel(int model) {
+    view_->CommitPendingEdit();
+    view_->SwitchModel(model);
+}
+
+void CMainFrame::OnDisconnect(int model) {
+    view_->CommitPendingEdit();
+    view_->Disconnect(model);
+}
+
+void CMainFrame::OnResetParameters() {
+    view_->CommitPendingEdit();
+    if (!AskYesNo(doc_.Prompts(), kResetQuestion, PromptAnswer::kNo)) {
+        return;
+    }
+    doc_.ResetToDefaults();
+    view_->MoveToFirstCell();
+    view_->ShowRecord();
+}
+
+void CMainFrame::OnResetColumnWidths() {
+    view_->CommitPendingEdit();
+    view_->ResetGridColumnWidths();
+}
+
+void CMainFrame::OnSerialTestProgram() {
+    view_->CommitPendingEdit();
+    // A copy that runs already comes to the front instead of a second one starting.
+    const std::vector<DesktopWindow> running =
+        FindWindowsByTitlePrefix({kSerialTestProgramTitlePrefix});
+    if (!running.empty()) {
+        RaiseWindow(running.front());
+        return;
+    }
+    const std::string program = SerialTestProgramPath(program_folder_);
+    NormalizeParams(doc_.params, doc_.model);
+    QStringList arguments;
+    for (const std::string& argument : SerialTestProgramArguments(view_->Connection())) {
+        arguments << Text(argument);
+    }
+    if (!QProcess::startDetached(Text(program), arguments)) {
+        ShowFailure(doc_.Prompts(), kSerialTestProgramFailure);
+    }
+}
+
+void CMainFrame::OnUsersGuide() {
+    const QString guide = Text(program_folder_ + kUsersGuideFile);
+    if (!QFileInfo::exists(guide) || !QDesktopServices::openUrl(QUrl::fromLocalFile(guide))) {
+        ShowFailure(doc_.Prompts(), kUsersGuideFailure);
+    }
+}
+
+void CMainFrame::OnWebPage() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerHomePage)));
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::OnAbout() {
+    CAbout_Box about(this);
+    about.exec();
+}
+
+void CMainFrame::PlaceOnWorkArea() {
+    const QSize form = view_->FormSize();
+    scroll_->setFixedSize(form);
+    adjustSize();
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        setFixedSize(sizeHint());
+        return;
+    }
+    const QRect work = screen->availableGeometry();
+    // The frame's decorations count as part of the window, as they do for the work area.
+    const QSize decorations = frameGeometry().size() - geometry().size();
+    const QSize outer = sizeHint() + decorations;
+    const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const PixelRect placed =
+        PlaceMainWindow({work.x(), work.y(), work.width(), work.height()},
+                        screen->geometry().height(), outer.width(), outer.height(), scroll_bar);
+    if (placed.height < outer.height()) {
+        scroll_->setMinimumSize(0, 0);
+        scroll_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    setFixedSize(placed.width - decorations.width(), placed.height - decorations.height());
+    move(placed.x, placed.y);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (doc_.CanCloseFrame()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    AfterFileCommand();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
+        return;
+    }
+    event->acceptProposedAction();
+    activateWindow();
+    // One document: only the first of several dropped files is opened.
+    doc_.OpenFile(urls.constFirst().toLocalFile().toStdString());
+    AfterFileCommand();
+}

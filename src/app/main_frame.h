@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_table.h"
+#include "platform/keyboard_indicators.h"
+#include "setup/kv_interface_setup_doc.h"
+
+class CKv_Interface_SetupView;
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QTimer;
+class QToolBar;
+
+inline constexpr const char* kFrameCaption = "Tallwyn Kv Interface Setup";
+inline constexpr const char* kResetQuestion =
+    "Are you sure you want to reset the parameters back to the defaults?     ";
+inline constexpr const char* kUsersGuideFile = "Tallwyn_Kv_Interface_Users_Guide.pdf";
+inline constexpr const char* kUsersGuideFailure =
+    "Unable to open an appropriate PDF reader.\n"
+    "A copy of the Adobe Acrobat PDF reader version 7 (or equivalent) must be installed on this "
+    "computer.     ";
+
+// The main window: menus, toolbar and status bar around the main form, and the commands that
+// belong to no form: files, model, reset, the serial test program, help and About.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    CMainFrame(CKv_Interface_SetupDoc& doc, std::string program_folder);
+    ~CMainFrame() override;
+
+    CKv_Interface_SetupView* View() const { return view_; }
+    // Fits the window to the form and puts it on the work area.
+    void PlaceOnWorkArea();
+
+    // Runs a command as the menus and the toolbar do.
+    void RunCommand(Command command);
+    void OpenRecentFile(int index);
+    // Enabling and check marks of every command, after the model and the connection.
+    void UpdateCommandUi();
+    void RefreshTitle();
+
+    // For tests and the status bar.
+    // The menu's action of a command; the toolbar's differs for read and send.
+    QAction* ActionOf(Command command) const;
+    QAction* ToolbarActionOf(Command command) const;
+    QToolBar* ToolBar() const { return toolbar_; }
+    QMenu* Menu(const QString& title) const;
+    std::vector<QAction*> RecentFileActions() const { return recent_actions_; }
+    const std::string& ProgramFolder() const { return program_folder_; }
+    QLabel* IndicatorLabel(int index) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* MakeAction(Command command, const char* text, const char* icon = nullptr);
+    void BuildActions();
+    void BuildMenus();
+    void BuildStatusBar();
+    void LayOutToolbar(int model);
+    void RewriteTransferMenu(int model);
+    void RefreshRecentFiles();
+    void AfterFileCommand();
+    void UpdateIndicators();
+
+    void OnModel(int model);
+    void OnDisconnect(int model);
+    void OnResetParameters();
+    void OnResetColumnWidths();
+    void OnSerialTestProgram();
+    void OnUsersGuide();
+    void OnWebPage();
+    void OnAbout();
+
+    CKv_Interface_SetupDoc& doc_;
+    std::string program_folder_;
+    CKv_Interface_SetupView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    std::map<Command, QAction*> actions_;
+    // The toolbar's read and send buttons name the model; the menu items keep their prompts.
+    QAction* toolbar_read_ = nullptr;
+    QAction* toolbar_send_ = nullptr;
+    std::vector<QAction*> recent_actions_;
+    QAction* recent_placeholder_ = nullptr;
+    std::vector<QMenu*> menus_;
+    QLabel* indicators_[3] = {};
+    std::unique_ptr<CKeyboard_Indicators> keyboard_;
+    QTimer* idle_timer_ = nullptr;
+};

@@ -1,0 +1,54 @@
+#include "view/dialog_units.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "view/window_placement.h"
+
+namespace {
+
+constexpr int kDialogFontPoints = 8;
+const char* const kAverageWidthSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr int kAverageWidthLetters = 52;
+
+}  // namespace
+
+CDialog_Units::CDialog_Units(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(QString::fromLatin1(kAverageWidthSample));
+    base_x_ = (letters + kAverageWidthLetters / 2) / kAverageWidthLetters;
+    base_y_ = metrics.height();
+}
+
+QFont DialogFont() {
+    // The first family that is installed: a metric-compatible stand-in where the original is
+    // missing, rather than whatever the font matcher would substitute for its name.
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* name : {"MS Shell Dlg 2", "MS Shell Dlg", "Tahoma", "Microsoft Sans Serif",
+                                 "Liberation Sans", "Arial"}) {
+            if (installed.contains(QString::fromLatin1(name), Qt::CaseInsensitive)) {
+                return QString::fromLatin1(name);
+            }
+        }
+        return QString();
+    }();
+    QFont font = family.isEmpty() ? QFont() : QFont(family);
+    font.setPointSize(kDialogFontPoints);
+    return font;
+}
+
+void PlaceDialogOnScreen(QWidget* dialog) {
+    QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    const QSize size = dialog->frameGeometry().size().expandedTo(dialog->sizeHint());
+    const PixelRect placed =
+        PlaceDialog({area.x(), area.y(), area.width(), area.height()}, size.width(), size.height());
+    dialog->move(placed.x, placed.y);
+}

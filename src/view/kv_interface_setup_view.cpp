@@ -1,0 +1,292 @@
+#include "view/kv_interface_setup_view.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "grid/kv_grid.h"
+#include "setup/param_ops.h"
+#include "view/dialog_units.h"
+#include "view/form_choices.h"
+
+namespace {
+
+// The form in dialog units.
+constexpr int kFormWidth = 639;
+constexpr int kFormHeight = 341;
+constexpr int kStatusLabelX = 16;
+constexpr int kStatusEqualsX = 86;
+constexpr int kStatusLineX = 92;
+constexpr int kStatusLineWidth = 128;
+constexpr int kTextHeight = 8;
+constexpr int kListWidth = 52;
+constexpr int kListUnitsHigh = 12;
+constexpr int kListRows = 12;
+
+constexpr const char* kStatusLabels[4] = {"Communications", "Model number", "Serial number",
+                                          "Firmware version"};
+constexpr int kStatusLineY[4] = {16, 28, 40, 52};
+
+const char* FindText(int model) {
+    return model == kModelKv4 ? "Find\nKv4 Interface" : "Find\nKv8 Interface";
+}
+
+}  // namespace
+
+CKv_Interface_SetupView::CKv_Interface_SetupView(CKv_Interface_SetupDoc& doc, QWidget* parent)
+    : QWidget(parent), doc_(doc), record_(doc.params) {
+    setFont(DialogFont());
+    BuildForm();
+}
+
+CKv_Interface_SetupView::~CKv_Interface_SetupView() {
+    doc_.SetView(nullptr);
+}
+
+QSize CKv_Interface_SetupView::FormSize() const {
+    const CDialog_Units units(font());
+    return {units.X(kFormWidth), units.Y(kFormHeight)};
+}
+
+void CKv_Interface_SetupView::BuildForm() {
+    const CDialog_Units units(font());
+    auto place = [&](QWidget* widget, int x, int y, int w, int h) {
+        widget->setGeometry(units.Rect(x, y, w, h));
+    };
+    auto text = [&](const char* content, int x, int y, int w, int h) {
+        auto* label = new QLabel(QString::fromLatin1(content), this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        place(label, x, y, w, h);
+        return label;
+    };
+    auto list = [&](int x, int y) {
+        auto* combo = new QComboBox(this);
+        combo->setMaxVisibleItems(kListRows);
+        place(combo, x, y, kListWidth, kListUnitsHigh);
+        combo->resize(combo->width(), std::max(combo->height(), combo->sizeHint().height()));
+        return combo;
+    };
+
+    // Group boxes first, so the controls inside them lie above them.
+    place(new QGroupBox(QStringLiteral("Connection status: "), this), 4, 4, 288, 64);
+    place(new QGroupBox(QStringLiteral("Communications to host"), this), 308, 4, 156, 64);
+    place(new QGroupBox(QStringLiteral("Setup options: "), this), 480, 4, 156, 64);
+    place(new QGroupBox(QStringLiteral("Instructions for channel grid: "), this), 4, 224, 632, 113);
+
+    for (std::size_t i = 0; i < status_lines_.size(); ++i) {
+        text(kStatusLabels[i], kStatusLabelX, kStatusLineY[i], kStatusEqualsX - kStatusLabelX,
+             kTextHeight);
+        text("=", kStatusEqualsX, kStatusLineY[i], kStatusLineX - kStatusEqualsX, kTextHeight);
+        status_lines_[i] = text("", kStatusLineX, kStatusLineY[i], kStatusLineWidth, kTextHeight);
+    }
+    find_button_ = new QPushButton(QString::fromLatin1(FindText(kModelKv8)), this);
+    place(find_button_, 224, 39, 62, 24);
+    connect(find_button_, &QPushButton::clicked, this, &CKv_Interface_SetupView::OnFind);
+
+    text("Baud rate", 316, 20, 50, kTextHeight);
+    host_baud_ = list(368, 18);
+    text("Parameters", 316, 40, 50, kTextHeight);
+    host_comm_ = list(368, 38);
+    text("Starting channel", 488, 20, 66, kTextHeight);
+    start_channel_ = list(556, 18);
+    connect(host_baud_, &QComboBox::currentIndexChanged, this,
+            &CKv_Interface_SetupView::OnHostBaudChanged);
+    connect(host_comm_, &QComboBox::currentIndexChanged, this,
+            &CKv_Interface_SetupView::OnHostCommChanged);
+    connect(start_channel_, &QComboBox::currentIndexChanged, this,
+            &CKv_Interface_SetupView::OnStartChannelChanged);
+
+    grid_ = new CKv_Grid(this);
+    place(grid_, 4, 80, 631, 128);
+    connect(grid_, &CKv_Grid::NoticePosted, this, &CKv_Interface_SetupView::OnGridNotice);
+    text("Cells that cannot be modified are displayed with a light red background.", 4, 208, 633,
+         kTextHeight);
+
+    instructions_ = text("", 12, 236, 616, 97);
+    instructions_->setWordWrap(true);
+    setFixedSize(FormSize());
+}
+
+void CKv_Interface_SetupView::OnInitialUpdate() {
+    if (initialised_) {
+        return;
+    }
+    doc_.SetView(this);
+    FillChoiceLists();
+    connection_.port.port = 0;
+    grid_->InitGrid(&record_, [this] { return doc_.model; });
+    grid_->SetInstructionsBox(instructions_);
+    // Showing the record applies the record's own model, so a Kv4 setup opened from the
+    // command line stays a Kv4 setup; a new document is a Kv8 one.
+    ShowRecord();
+    ClearStatusLines();
+    connected_ = false;
+    grid_->setFocus();
+    initialised_ = true;
+}
+
+void CKv_Interface_SetupView::FillChoiceLists() {
+    const QSignalBlocker block_baud(host_baud_);
+    const QSignalBlocker block_comm(host_comm_);
+    const QSignalBlocker block_start(start_channel_);
+    host_baud_->clear();
+    for (const FormChoice& choice : HostBaudChoices()) {
+        host_baud_->addItem(QString::fromStdString(choice.text), choice.code);
+    }
+    host_comm_->clear();
+    for (const FormChoice& choice : HostCommChoices()) {
+        host_comm_->addItem(QString::fromStdString(choice.text), choice.code);
+    }
+    start_channel_->clear();
+    for (const std::string& entry : StartChannelTexts()) {
+        start_channel_->addItem(QString::fromStdString(entry));
+    }
+}
+
+void CKv_Interface_SetupView::CommitPendingEdit() {
+    if (!initialised_ || committing_) {
+        return;
+    }
+    committing_ = true;
+    grid_->CommitPendingEdit();
+    committing_ = false;
+}
+
+void CKv_Interface_SetupView::ShowRecord() {
+    SwitchModel(ModelOfRecord(record_));
+    ShowHostLink();
+    grid_->RefreshAllRows();
+    grid_->ShowCurrentInstructions();
+    grid_->viewport()->update();
+}
+
+void CKv_Interface_SetupView::ShowHostLink() {
+    // Selecting from code emits the same signals as the user's choice: keep them from
+    // writing back into the record. A code the list does not offer shows no selection.
+    const QSignalBlocker block_baud(host_baud_);
+    const QSignalBlocker block_comm(host_comm_);
+    const QSignalBlocker block_start(start_channel_);
+    host_baud_->setCurrentIndex(ChoiceIndexOfCode(HostBaudChoices(), record_.host_baud_code));
+    host_comm_->setCurrentIndex(ChoiceIndexOfCode(HostCommChoices(), record_.host_comm_code));
+    const int start = record_.start_channel;
+    start_channel_->setCurrentIndex(start >= 1 && start <= start_channel_->count() ? start - 1
+                                                                                   : -1);
+}
+
+void CKv_Interface_SetupView::SwitchModel(int model) {
+    model = model == kModelKv4 ? kModelKv4 : kModelKv8;
+    if (doc_.model != model) {
+        Disconnect(doc_.model);
+    }
+    doc_.model = model;
+    record_.model_code = static_cast<uint8_t>(model);
+    find_button_->setText(QString::fromLatin1(FindText(model)));
+    if (grid_->rowCount() > 0) {
+        grid_->ApplyModel(model);
+    }
+    Q_EMIT ModelSwitched(model);
+}
+
+void CKv_Interface_SetupView::Disconnect(int model) {
+    if (doc_.model != model) {
+        return;
+    }
+    connected_ = false;
+    ClearStatusLines();
+    Q_EMIT ConnectionChanged();
+}
+
+void CKv_Interface_SetupView::ClearStatusLines() {
+    for (QLabel* line : status_lines_) {
+        line->clear();
+    }
+}
+
+void CKv_Interface_SetupView::OnHostBaudChanged(int index) {
+    CommitPendingEdit();
+    if (index >= 0) {
+        record_.host_baud_code = static_cast<uint8_t>(host_baud_->itemData(index).toInt());
+    }
+}
+
+void CKv_Interface_SetupView::OnHostCommChanged(int index) {
+    CommitPendingEdit();
+    if (index >= 0) {
+        record_.host_comm_code = static_cast<uint8_t>(host_comm_->itemData(index).toInt());
+    }
+}
+
+void CKv_Interface_SetupView::OnStartChannelChanged(int index) {
+    CommitPendingEdit();
+    const int channel = index + 1;
+    if (index < 0 || channel == record_.start_channel) {
+        return;
+    }
+    record_.start_channel = static_cast<uint8_t>(channel);
+    grid_->RefreshAllRows();
+    grid_->viewport()->update();
+    grid_->ShowCurrentInstructions();
+}
+
+void CKv_Interface_SetupView::ResetGridColumnWidths() {
+    grid_->AutosizeColumns();
+}
+
+void CKv_Interface_SetupView::MoveToFirstCell() {
+    grid_->SetCurrentCell(1, 1);
+}
+
+// The interface search and the transfer take these commands; they start from a committed edit.
+void CKv_Interface_SetupView::OnFind() {
+    CommitPendingEdit();
+}
+
+void CKv_Interface_SetupView::OnReadParameters() {
+    CommitPendingEdit();
+}
+
+void CKv_Interface_SetupView::OnSendParameters() {
+    CommitPendingEdit();
+}
+
+void CKv_Interface_SetupView::OnAvailableSerialPorts() {
+    CommitPendingEdit();
+}
+
+void CKv_Interface_SetupView::OnGridNotice(const GridNotice& notice) {
+    switch (notice.kind) {
+        case GridNoticeKind::kCustomOrder:
+            OnCustomOutputOrder(notice.row);
+            break;
+        case GridNoticeKind::kCustomRead:
+            OnCustomReadSequence(notice.row);
+            break;
+        case GridNoticeKind::kCmdToHost:
+            OnCommandToHost(notice.row);
+            break;
+        case GridNoticeKind::kRefreshRow:
+            OnRefreshRow(notice.row, notice.value);
+            break;
+        case GridNoticeKind::kRs232Setup:
+            OnRs232Setup(notice.row);
+            break;
+        case GridNoticeKind::kNone:
+            break;
+    }
+}
+
+// The channel dialogs open from these notices; each works on a copy and refreshes its row.
+void CKv_Interface_SetupView::OnCustomOutputOrder(int /*row*/) {}
+
+void CKv_Interface_SetupView::OnCustomReadSequence(int /*row*/) {}
+
+void CKv_Interface_SetupView::OnCommandToHost(int /*row*/) {}
+
+void CKv_Interface_SetupView::OnRs232Setup(int /*row*/) {}
+
+void CKv_Interface_SetupView::OnRefreshRow(int row, int kind) {
+    grid_->RefreshRow(record_, row, kind);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "grid/grid_keys.h"
+#include "setup/document_view.h"
+#include "setup/kv_interface_setup_doc.h"
+#include "setup/port_settings.h"
+
+class CKv_Grid;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The main form: connection status, host link and starting channel choices, the channel grid
+// and the instructions box. It edits the document's live record in place.
+class CKv_Interface_SetupView : public QWidget, public CDocument_View {
+    Q_OBJECT
+
+public:
+    explicit CKv_Interface_SetupView(CKv_Interface_SetupDoc& doc, QWidget* parent = nullptr);
+    ~CKv_Interface_SetupView() override;
+
+    // One-time set-up, once the frame has fitted the form: lists, grid, the record shown.
+    void OnInitialUpdate();
+    bool IsInitialised() const { return initialised_; }
+
+    // Takes the grid's edit in progress into the record. Every command starts here; a commit
+    // asked for while one runs does nothing.
+    void CommitPendingEdit() override;
+    // Shows the record without writing into it (its model is applied as the model switch does).
+    void ShowRecord() override;
+
+    // The model switch, without the commit; `Q_EMIT ModelSwitched` lets the frame follow.
+    void SwitchModel(int model);
+
+    // Connection (the interface search keeps it).
+    bool IsConnected() const { return connected_; }
+    const ConnectionSettings& Connection() const { return connection_; }
+    // Forgets the connection when it belongs to `model`: flag cleared, status lines emptied.
+    void Disconnect(int model);
+
+    // Commands of the interface.
+    void OnFind();
+    void OnReadParameters();
+    void OnSendParameters();
+    void OnAvailableSerialPorts();
+    // Grid commands of the frame.
+    void ResetGridColumnWidths();
+    void MoveToFirstCell();
+
+    // For the frame and tests.
+    CKv_Grid* Grid() const { return grid_; }
+    QPushButton* FindButton() const { return find_button_; }
+    QComboBox* HostBaudList() const { return host_baud_; }
+    QComboBox* HostCommList() const { return host_comm_; }
+    QComboBox* StartChannelList() const { return start_channel_; }
+    QLabel* StatusLine(int index) const { return status_lines_[static_cast<std::size_t>(index)]; }
+    QLabel* InstructionsBox() const { return instructions_; }
+    // The form's size in pixels at the dialog font.
+    QSize FormSize() const;
+
+Q_SIGNALS:
+    void ModelSwitched(int model);
+    // The connected flag or the status lines changed: the frame refreshes its commands.
+    void ConnectionChanged();
+
+private:
+    void BuildForm();
+    void FillChoiceLists();
+    void ShowHostLink();
+    void ClearStatusLines();
+    void OnHostBaudChanged(int index);
+    void OnHostCommChanged(int index);
+    void OnStartChannelChanged(int index);
+
+    // The grid's notices, one handler each.
+    void OnGridNotice(const GridNotice& notice);
+    void OnCustomOutputOrder(int row);
+    void OnCustomReadSequence(int row);
+    void OnCommandToHost(int row);
+    void OnRefreshRow(int row, int kind);
+    void OnRs232Setup(int row);
+
+    CKv_Interface_SetupDoc& doc_;
+    PARAM_KV& record_;
+    ConnectionSettings connection_;
+    bool connected_ = false;
+    bool initialised_ = false;
+    bool committing_ = false;
+
+    CKv_Grid* grid_ = nullptr;
+    QPushButton* find_button_ = nullptr;
+    QComboBox* host_baud_ = nullptr;
+    QComboBox* host_comm_ = nullptr;
+    QComboBox* start_channel_ = nullptr;
+    QLabel* instructions_ = nullptr;
+    std::array<QLabel*, 4> status_lines_{};
+};

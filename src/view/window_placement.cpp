@@ -1,0 +1,24 @@
+#include "view/window_placement.h"
+
+#include <algorithm>
+
+PixelRect PlaceMainWindow(const PixelRect& work_area, int screen_height, int window_width,
+                          int window_height, int scroll_bar_width) {
+    PixelRect placed{0, 0, window_width, window_height};
+    placed.x = std::max(0, (work_area.width - window_width) / 2);
+    placed.y = std::max(0, (work_area.height - window_height) / 4);
+    if (placed.y + window_height > work_area.height) {
+        placed.y = screen_height / 100;
+        placed.height = work_area.height - 2 * placed.y;
+        placed.width = window_width + scroll_bar_width;
+        placed.x = std::max(0, placed.x - scroll_bar_width / 2);
+    }
+    placed.x += work_area.x;
+    placed.y += work_area.y;
+    return placed;
+}
+
+PixelRect PlaceDialog(const PixelRect& screen, int dialog_width, int dialog_height) {
+    return {screen.x + (screen.width - dialog_width) / 2,
+            screen.y + (screen.height - dialog_height) / 4, dialog_width, dialog_height};
+}
