@@ -1,0 +1,119 @@
+#include "view/available_sp_dlg.h"
+
+#include "view/dialog_units.h"
+
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kInstructions =
+    "The enabled serial ports in the list to the left are the serial ports installed on this "
+    "computer.  "
+    "If a port is installed, it does not mean that you can use the port to configure an Kv "
+    "Interface.  "
+    "For example, the port may be associated with an internal modem or a Bluetooth wireless "
+    "device."
+    "\n\n"
+    "The ports that are checked will be used by this setup program when it tries to find an Kv "
+    "Interface.";
+
+constexpr int kRowsPerGroup = 4;
+
+QFrame* SeparatorLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QGroupBox* PortsFrame(QWidget* parent, std::array<QCheckBox*, kComPortCount>& boxes,
+                      std::array<QLabel*, kComPortCount>& descriptions) {
+    auto* frame = new QGroupBox(QStringLiteral("Serial port: "), parent);
+    auto* grid = new QGridLayout(frame);
+    grid->setVerticalSpacing(1);
+    grid->addWidget(new QLabel(QStringLiteral("Name"), frame), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Registry Description"), frame), 0, 1);
+    int row = 1;
+    for (int index = 0; index < kComPortCount; ++index) {
+        if (index % kRowsPerGroup == 0) {
+            grid->addWidget(SeparatorLine(frame), row++, 0, 1, 2);
+        }
+        boxes[index] = new QCheckBox(QString::fromStdString(ComPortName(index + 1)), frame);
+        descriptions[index] = new QLabel(frame);
+        grid->addWidget(boxes[index], row, 0);
+        grid->addWidget(descriptions[index], row++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    return frame;
+}
+
+}  // namespace
+
+CAvailable_SP_Dlg::CAvailable_SP_Dlg(QWidget* parent, CSettings_Store& store, CPrompts& prompts,
+                                     SerialDeviceSource devices)
+    : QDialog(parent), store_(store), prompts_(prompts) {
+    setWindowTitle(QString::fromLatin1(kAvailablePortsTitle));
+    auto* instructions_frame = new QGroupBox(QStringLiteral("Instructions: "), this);
+    auto* instructions = new QLabel(QString::fromLatin1(kInstructions), instructions_frame);
+    instructions->setWordWrap(true);
+    instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    instructions->setMinimumWidth(260);
+    (new QVBoxLayout(instructions_frame))->addWidget(instructions);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    for (QAbstractButton* button : buttons->buttons()) {
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            push->setAutoDefault(false);
+        }
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &CAvailable_SP_Dlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CAvailable_SP_Dlg::reject);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(instructions_frame, 1);
+    right->addWidget(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(PortsFrame(this, boxes_, descriptions_));
+    layout->addLayout(right);
+
+    if (!RefreshPortInventory(store_, devices, inventory_)) {
+        ShowFailure(prompts_, kNoSerialPortsMessage);
+    }
+    for (int index = 0; index < kComPortCount; ++index) {
+        boxes_[index]->setEnabled(inventory_.installed[index]);
+        boxes_[index]->setChecked(inventory_.installed[index] && inventory_.usable[index]);
+        descriptions_[index]->setText(QString::fromStdString(inventory_.descriptions[index]));
+    }
+}
+
+void CAvailable_SP_Dlg::accept() {
+    std::array<bool, kComPortCount> ticked{};
+    for (int index = 0; index < kComPortCount; ++index) {
+        ticked[index] = boxes_[index]->isEnabled() && boxes_[index]->isChecked();
+    }
+    if (ApplyPortChoice(store_, inventory_, ticked) == PortChoiceResult::kMustSelect) {
+        ShowFailure(prompts_, kSelectOnePortMessage);
+        return;
+    }
+    QDialog::accept();
+}
+
+void CAvailable_SP_Dlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();  // Enter does nothing here; OK must be chosen
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CAvailable_SP_Dlg::showEvent(QShowEvent* event) {
+    PlaceDialogOnScreen(this);
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "support/scripted_prompts.h"
+#include "view/available_sp_dlg.h"
+
+namespace {
+
+SerialDeviceSource Devices(std::vector<std::string> paths) {
+    return {[paths] { return paths; }, [](const std::string&) { return true; }};
+}
+
+TEST(AvailableSerialPorts, ShowsInstalledPortsAndStoresTheTicks) {
+    CMemory_Settings_Store store;
+    store.WriteProfileString(kSettingsSection, kInstalledPortsKey, "110000000000000000000000");
+    store.WriteProfileString(kSettingsSection, kUsePortsKey, "010000000000000000000000");
+    CScripted_Prompts prompts;
+    CAvailable_SP_Dlg dialog(nullptr, store, prompts, Devices({"/dev/ttyS0", "/dev/ttyUSB0"}));
+    EXPECT_EQ(dialog.windowTitle(), "Available Serial Ports");
+    EXPECT_TRUE(dialog.PortBox(1)->isEnabled());
+    EXPECT_FALSE(dialog.PortBox(1)->isChecked());
+    EXPECT_TRUE(dialog.PortBox(2)->isChecked());
+    EXPECT_EQ(dialog.Description(2)->text(), "/dev/ttyUSB0");
+    EXPECT_FALSE(dialog.PortBox(3)->isEnabled());
+    EXPECT_EQ(dialog.PortBox(24)->text(), "COM24");
+    EXPECT_EQ(dialog.Description(3)->text(), "");
+
+    dialog.show();
+    dialog.PortBox(2)->setChecked(false);
+    prompts.Answer(PromptAnswer::kOk);
+    dialog.accept();
+    EXPECT_EQ(prompts.MessageTexts(),
+              std::vector<std::string>{"You must select 1 serial port.     "});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""),
+              "010000000000000000000000");
+
+    QTest::keyClick(&dialog, Qt::Key_Return);  // Enter does nothing
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.PortBox(1)->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""),
+              "100000000000000000000000");
+}
+
+TEST(AvailableSerialPorts, CancelKeepsTheStoredChoice) {
+    CMemory_Settings_Store store;
+    CScripted_Prompts prompts;
+    CAvailable_SP_Dlg dialog(nullptr, store, prompts, Devices({"/dev/ttyS0", "/dev/ttyS1"}));
+    dialog.show();
+    dialog.PortBox(1)->setChecked(false);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""),
+              "110000000000000000000000");
+}
+
+TEST(AvailableSerialPorts, WithoutPortsTellsSoAndOkCloses) {
+    CMemory_Settings_Store store;
+    CScripted_Prompts prompts;
+    prompts.Answer(PromptAnswer::kOk);
+    CAvailable_SP_Dlg dialog(nullptr, store, prompts, Devices({}));
+    EXPECT_EQ(
+        prompts.MessageTexts(),
+        std::vector<std::string>{"There are no serial ports installed on this computer.     "});
+    for (int port = 1; port <= kComPortCount; ++port) {
+        EXPECT_FALSE(dialog.PortBox(port)->isEnabled());
+    }
+    dialog.show();
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+}
+
+}  // namespace
