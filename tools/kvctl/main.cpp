@@ -13,6 +13,9 @@ constexpr KvctlCommand kCommands[] = {
     {"check", "FILE", RunCheck},
     {"show", "[--tsv] FILE", RunShow},
     {"ports", "", RunPorts},
+    {"find", "[--model kv4|kv8]", RunFind},
+    {"read", "[--model kv4|kv8] FILE", RunRead},
+    {"send", "[--model kv4|kv8] FILE", RunSend},
 
 };
 

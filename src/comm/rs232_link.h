@@ -1,0 +1,24 @@
+#pragma once
+
+#include "comm/kv_link.h"
+#include "comm/port_sharing_notice.h"
+#include "comm/rs232.h"
+#include "setup/settings_store.h"
+
+// The exchanges with the interface on the document's one driver, with the port-sharing
+// notice. COM numbers reach their devices through the serial device map of the store.
+class CRS232_Link : public CKv_Link {
+public:
+    CRS232_Link(CRS232& port, const CSettings_Store& store);
+
+    bool Identify(const PortSettings& settings, int model) override;
+    BannerValues ReadBanner() override;
+    bool ReadSetup(const PortSettings& settings, SetupImage& image) override;
+    bool SendSetup(const PortSettings& settings, const SetupImage& image) override;
+    void ReleasePort() override;
+    void ResumePort() override;
+
+private:
+    CRS232& port_;
+    CPort_Sharing_Notice notice_;
+};
