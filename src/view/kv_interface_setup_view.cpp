@@ -8,6 +8,7 @@
 
 #include "grid/kv_grid.h"
 #include "setup/param_ops.h"
+#include "view/connection_commands.h"
 #include "view/dialog_units.h"
 #include "view/form_choices.h"
 
@@ -36,7 +37,10 @@ const char* FindText(int model) {
 }  // namespace
 
 CKv_Interface_SetupView::CKv_Interface_SetupView(CKv_Interface_SetupDoc& doc, QWidget* parent)
-    : QWidget(parent), doc_(doc), record_(doc.params) {
+    : QWidget(parent),
+      doc_(doc),
+      record_(doc.params),
+      commands_(std::make_unique<CConnection_Commands>(this, doc.Settings(), doc.Prompts())) {
     setFont(DialogFont());
     BuildForm();
 }
@@ -194,6 +198,7 @@ void CKv_Interface_SetupView::Disconnect(int model) {
     if (doc_.model != model) {
         return;
     }
+    commands_->Connection().Forget();
     connected_ = false;
     ClearStatusLines();
     Q_EMIT ConnectionChanged();
@@ -239,21 +244,52 @@ void CKv_Interface_SetupView::MoveToFirstCell() {
     grid_->SetCurrentCell(1, 1);
 }
 
-// The interface search and the transfer take these commands; they start from a committed edit.
+// The interface search and the transfer run in the connection; the view starts them from a
+// committed edit and shows what they leave.
 void CKv_Interface_SetupView::OnFind() {
     CommitPendingEdit();
+    commands_->Connection().Find(doc_.model);
+    ShowConnection();
 }
 
 void CKv_Interface_SetupView::OnReadParameters() {
     CommitPendingEdit();
+    const TransferResult result = commands_->Connection().ReadParameters(doc_.model, record_);
+    ShowConnection();
+    if (result == TransferResult::kDone) {
+        ShowRecord();
+    }
 }
 
 void CKv_Interface_SetupView::OnSendParameters() {
     CommitPendingEdit();
+    const TransferResult result = commands_->Connection().SendParameters(doc_.model, record_);
+    ShowConnection();
+    if (result != TransferResult::kNotFound) {
+        grid_->RefreshAllRows();  // the record was normalised before it was sent
+    }
 }
 
 void CKv_Interface_SetupView::OnAvailableSerialPorts() {
     CommitPendingEdit();
+    commands_->ChooseSerialPorts();
+}
+
+void CKv_Interface_SetupView::ShowConnection() {
+    const CKv_Connection& connection = commands_->Connection();
+    connected_ = connection.Connected();
+    connection_ = connection.Settings();
+    const StatusLines& status = connection.Status();
+    const std::string* texts[4] = {&status.communications, &status.model_number,
+                                   &status.serial_number, &status.firmware_version};
+    for (std::size_t line = 0; line < status_lines_.size(); ++line) {
+        status_lines_[line]->setText(QString::fromStdString(*texts[line]));
+    }
+    Q_EMIT ConnectionChanged();
+}
+
+CConnection_Commands& CKv_Interface_SetupView::ConnectionCommands() {
+    return *commands_;
 }
 
 void CKv_Interface_SetupView::OnGridNotice(const GridNotice& notice) {

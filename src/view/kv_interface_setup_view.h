@@ -2,12 +2,14 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "grid/grid_keys.h"
 #include "setup/document_view.h"
 #include "setup/kv_interface_setup_doc.h"
 #include "setup/port_settings.h"
 
+class CConnection_Commands;
 class CKv_Grid;
 class QComboBox;
 class QLabel;
@@ -46,6 +48,9 @@ public:
     void OnReadParameters();
     void OnSendParameters();
     void OnAvailableSerialPorts();
+    // The driver, the exchanges and the connection behind these commands (tests replace the
+    // interface link there).
+    CConnection_Commands& ConnectionCommands();
     // Grid commands of the frame.
     void ResetGridColumnWidths();
     void MoveToFirstCell();
@@ -71,6 +76,8 @@ private:
     void FillChoiceLists();
     void ShowHostLink();
     void ClearStatusLines();
+    // The connected flag, the settings and the status lines after a find, read or send.
+    void ShowConnection();
     void OnHostBaudChanged(int index);
     void OnHostCommChanged(int index);
     void OnStartChannelChanged(int index);
@@ -97,4 +104,5 @@ private:
     QComboBox* start_channel_ = nullptr;
     QLabel* instructions_ = nullptr;
     std::array<QLabel*, 4> status_lines_{};
+    std::unique_ptr<CConnection_Commands> commands_;
 };

@@ -43,7 +43,9 @@ void CQt_Connection_Feedback::ShowMessage(const std::string& text, MessageIcon i
 
 void CQt_Connection_Feedback::OpenProgress(const std::string& top_line) {
     cancel_ = false;
-    progress_ = std::make_unique<CProgressDialog_Cancel>(main_window_.data(), cancel_);
+    // The owner is the main window that holds the view, whatever it is by now.
+    QWidget* owner = main_window_ ? main_window_->window() : nullptr;
+    progress_ = std::make_unique<CProgressDialog_Cancel>(owner, cancel_);
     progress_->SetTopLine(QString::fromStdString(top_line));
     progress_->show();
     progress_->repaint();

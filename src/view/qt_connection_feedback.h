@@ -13,6 +13,7 @@ class CProgressDialog_Cancel;
 // prompts, and the progress dialog over the main window.
 class CQt_Connection_Feedback : public CConnection_Feedback {
 public:
+    // The progress dialog's owner is the window of `main_window` when the search starts.
     CQt_Connection_Feedback(QWidget* main_window, CPrompts& prompts);
     ~CQt_Connection_Feedback() override;
 

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <cstring>
+
+#include "../comm/fake_link.h"
+#include "app/main_frame.h"
+#include "setup/param_ops.h"
+#include "support/scripted_prompts.h"
+#include "view/connection_commands.h"
+#include "view/kv_interface_setup_view.h"
+
+namespace {
+
+// The main window with an interface link that the test controls, on two serial ports.
+class ConnectionView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc_.OnNewDocument();
+        frame_ = std::make_unique<CMainFrame>(doc_, "");
+        View()->OnInitialUpdate();
+        View()->ConnectionCommands().UseLink(
+            link_, {[] {
+                        return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
+                    },
+                    [](const std::string&) { return true; }});
+        frame_->show();
+    }
+
+    CKv_Interface_SetupView* View() const { return frame_->View(); }
+    QString Line(int index) const { return View()->StatusLine(index)->text(); }
+    bool Enabled(Command command) const {
+        return frame_->ActionOf(command)->isEnabled() &&
+               frame_->ToolbarActionOf(command)->isEnabled();
+    }
+
+    CMemory_Settings_Store store_;
+    CScripted_Prompts prompts_;
+    CKv_Interface_SetupDoc doc_{prompts_, store_};
+    CFake_Link link_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(ConnectionView, FindFillsTheStatusBoxAndEnablesReadAndSend) {
+    EXPECT_FALSE(Enabled(Command::kReadSetup));
+    EXPECT_FALSE(Enabled(Command::kSendSetup));
+    EXPECT_FALSE(frame_->ActionOf(Command::kDisconnectKv8)->isEnabled());
+
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    EXPECT_EQ(Line(0), "COM2 @ 19.2K-E-7-1");
+    EXPECT_EQ(Line(1), "KV8-00  (8+1 ports)");
+    EXPECT_EQ(Line(2), "00123");
+    EXPECT_EQ(Line(3), "1.07  (2024-03-01)");
+    EXPECT_TRUE(View()->IsConnected());
+    EXPECT_EQ(View()->Connection().port, (PortSettings{2, 19200, 'E', 7, 1}));
+    EXPECT_TRUE(Enabled(Command::kReadSetup));
+    EXPECT_TRUE(Enabled(Command::kSendSetup));
+    EXPECT_TRUE(frame_->ActionOf(Command::kDisconnectKv8)->isEnabled());
+    EXPECT_FALSE(frame_->ActionOf(Command::kDisconnectKv4)->isEnabled());
+    EXPECT_TRUE(frame_->isEnabled());  // the progress dialog gave the window back
+    EXPECT_EQ(View()->ConnectionCommands().Feedback().Progress(), nullptr);
+    EXPECT_TRUE(prompts_.Messages().empty());
+
+    frame_->RunCommand(Command::kDisconnectKv8);
+    EXPECT_FALSE(View()->IsConnected());
+    EXPECT_EQ(Line(0), "");
+    EXPECT_FALSE(Enabled(Command::kReadSetup));
+
+    // A model switch forgets the connection too.
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    ASSERT_TRUE(View()->IsConnected());
+    frame_->RunCommand(Command::kModelKv4);
+    EXPECT_FALSE(View()->IsConnected());
+    EXPECT_EQ(Line(1), "");
+    EXPECT_FALSE(Enabled(Command::kSendSetup));
+}
+
+TEST_F(ConnectionView, AFailedFindShowsTheMessageAndStaysDisconnected) {
+    link_.attached = false;
+    prompts_.Answer(PromptAnswer::kOk);
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    ASSERT_EQ(prompts_.Messages().size(), 1u);
+    EXPECT_EQ(prompts_.Messages()[0].text,
+              "Cannot find an Kv8 Interface connected to your PC.          ");
+    EXPECT_EQ(prompts_.Messages()[0].icon, PromptIcon::kExclamation);
+    EXPECT_FALSE(View()->IsConnected());
+    EXPECT_FALSE(Enabled(Command::kReadSetup));
+    EXPECT_TRUE(frame_->isEnabled());
+}
+
+TEST_F(ConnectionView, AReadShowsTheRecordItGot) {
+    PARAM_KV interface_record;
+    ResetToDefaults(interface_record, kModelKv8);
+    interface_record.start_channel = 5;
+    interface_record.host_baud_code = 7;
+    interface_record.host_comm_code = 1;
+    std::memcpy(link_.image.data(), &interface_record, sizeof interface_record);
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    prompts_.Answer(PromptAnswer::kOk);
+    frame_->RunCommand(Command::kReadSetup);
+    EXPECT_EQ(prompts_.MessageTexts(),
+              std::vector<std::string>{
+                  "Setup parameters successfully read from the Kv8 interface.     "});
+    EXPECT_EQ(prompts_.Messages()[0].icon, PromptIcon::kInformation);
+    EXPECT_EQ(std::memcmp(&doc_.params, &interface_record, sizeof interface_record), 0);
+    EXPECT_EQ(View()->StartChannelList()->currentText(), "E   (05)");
+    EXPECT_EQ(View()->HostBaudList()->currentText(), "19.2K");
+    EXPECT_EQ(View()->HostCommList()->currentText(), "E-7-1");
+    EXPECT_TRUE(View()->IsConnected());
+}
+
+TEST_F(ConnectionView, ASendUpdatesTheCommunicationsLine) {
+    link_.at = {1, 9600, 'N', 8, 1};
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    doc_.params.host_baud_code = 7;
+    doc_.params.host_comm_code = 1;
+    prompts_.Answer(PromptAnswer::kOk);
+    frame_->RunCommand(Command::kSendSetup);
+    ASSERT_EQ(prompts_.Messages().size(), 1u);
+    EXPECT_EQ(prompts_.Messages()[0].icon, PromptIcon::kInformation);
+    EXPECT_EQ(Line(0), "COM1 @ 19.2K-E-7-1");
+    EXPECT_EQ(store_.GetProfileInt(kSettingsSection, "BaudRate", 0), 19200);
+}
+
+}  // namespace
