@@ -95,10 +95,11 @@ public:
         if (count > 0) {
             return static_cast<long>(count);
         }
-        if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+        // A raw line that reads without waiting gives 0 or EAGAIN when nothing is there.
+        if (count == 0 || errno == EAGAIN || errno == EINTR) {
             return 0;
         }
-        // End of file or an error such as EIO: the other end hung up or the device is gone.
+        // An error such as EIO: the other end hung up or the device is gone.
         lost_ = true;
         return -1;
     }
@@ -124,8 +125,9 @@ public:
         if (result == 0 || (result < 0 && errno == EINTR)) {
             return SerialWait::kTimedOut;
         }
-        if (result < 0 || (port.revents & POLLIN) == 0) {
-            // POLLHUP, POLLERR or POLLNVAL without data: nothing more will come.
+        if (result < 0 || (port.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+            (port.revents & POLLIN) == 0) {
+            // A hung-up line reports itself readable too, but reads give nothing from then on.
             lost_ = true;
             return SerialWait::kLost;
         }

@@ -1,0 +1,189 @@
+// The driver on a real pseudo-terminal: the test holds the other end.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comm/rs232.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+class Rs232PtyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            GTEST_SKIP() << "no pseudo-terminals here";
+        }
+        device_ = ptsname(master_);
+        port_.SetDevicePathLookup([this](int32_t) { return device_; });
+        port_.SetParameters(1, 57600, 'N', 8, 1);
+    }
+    void TearDown() override {
+        port_.ClosePort();
+        CloseMaster();
+    }
+    void CloseMaster() {
+        if (master_ >= 0) {
+            close(master_);
+            master_ = -1;
+        }
+    }
+
+    // Everything the far end receives until it has been quiet for `quiet`.
+    std::string Receive(milliseconds quiet) const {
+        std::string received;
+        pollfd far_end{master_, POLLIN, 0};
+        while (poll(&far_end, 1, static_cast<int>(quiet.count())) > 0) {
+            char buffer[4096];
+            const ssize_t count = read(master_, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            received.append(buffer, static_cast<std::size_t>(count));
+        }
+        return received;
+    }
+
+    void Send(const std::string& bytes) const {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    int master_ = -1;
+    std::string device_;
+    CRS232 port_;
+};
+
+TEST_F(Rs232PtyTest, BytesTravelBothWays) {
+    ASSERT_TRUE(port_.OpenPort());
+    port_.WriteString("<@:B");
+    EXPECT_EQ(Receive(milliseconds(300)), "<@:B");
+    Send("KV8\r");
+    uint8_t line[8] = {};
+    EXPECT_EQ(port_.ReadUntil(line, 6, milliseconds(5000), '\r'), 4u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(line), "KV8\r");
+}
+
+TEST_F(Rs232PtyTest, OpenDropsBytesThatCameWhileClosed) {
+    ASSERT_TRUE(port_.OpenPort());
+    port_.ClosePort();
+    Send("stale");
+    ASSERT_TRUE(port_.OpenPort());
+    uint8_t byte = 0;
+    EXPECT_EQ(port_.ReadCount(&byte, 1, milliseconds(200)), 0u);
+}
+
+TEST_F(Rs232PtyTest, RingOverflowSendsTheFirst16384BytesOnly) {
+    std::vector<std::string> reports;
+    port_.SetWriteErrorHook([&reports](const std::string& text) { reports.push_back(text); });
+    ASSERT_TRUE(port_.OpenPort());
+    std::string bytes(20000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>('a' + i % 26);
+    }
+    port_.Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const std::string received = Receive(milliseconds(1000));
+    EXPECT_EQ(received.size(), 16384u);
+    EXPECT_EQ(received, bytes.substr(0, 16384));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0], "COM1 TxD buffer overflow");
+}
+
+TEST_F(Rs232PtyTest, ReadUntilKeepsReadingWhileBytesComeWithinTheTimeOut) {
+    ASSERT_TRUE(port_.OpenPort());
+    // Gaps of 100 ms against a time-out of 2000 ms: the time-out runs from the last byte.
+    std::thread sender([this] {
+        for (char c : std::string("12345678")) {
+            std::this_thread::sleep_for(milliseconds(100));
+            Send(std::string(1, c));
+        }
+    });
+    uint8_t buffer[40] = {};
+    const std::size_t count = port_.ReadUntil(buffer, 32, milliseconds(2000), '\r');
+    sender.join();
+    EXPECT_EQ(count, 8u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "12345678");
+}
+
+TEST_F(Rs232PtyTest, ReadCountReturnsOnTheLastByteOrWithTheShortCount) {
+    ASSERT_TRUE(port_.OpenPort());
+    Send(std::string(1024, 'x'));
+    std::vector<uint8_t> buffer(1024);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(port_.ReadCount(buffer.data(), 1024, milliseconds(60000)), 1024u);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // not the time-out
+
+    Send("short");
+    EXPECT_EQ(port_.ReadCount(buffer.data(), 1024, milliseconds(300)), 5u);
+}
+
+TEST_F(Rs232PtyTest, DrainInputDiscardsUntilAQuietPeriod) {
+    ASSERT_TRUE(port_.OpenPort());
+    Send("rest of the banner\r");
+    port_.DrainInput(milliseconds(100));
+    EXPECT_EQ(port_.BytesAvailable(), 0u);
+    uint8_t byte = 0;
+    EXPECT_EQ(port_.ReadCount(&byte, 1, milliseconds(100)), 0u);
+}
+
+TEST_F(Rs232PtyTest, OpeningIsExclusiveAndProbeLeavesThePortFree) {
+    CRS232 other;
+    other.SetDevicePathLookup([this](int32_t) { return device_; });
+    other.SetParameters(1, 9600, 'N', 8, 1);
+
+    EXPECT_TRUE(port_.OpenPort(true));
+    EXPECT_FALSE(port_.IsOpen());
+    ASSERT_TRUE(other.OpenPort());  // the probe left it free
+    EXPECT_FALSE(port_.OpenPort());
+    EXPECT_FALSE(port_.OpenPort(true));
+    other.ClosePort();
+    EXPECT_TRUE(port_.OpenPort());
+
+    CRS232 missing;
+    missing.SetDevicePathLookup([](int32_t) { return std::string("/dev/kv-no-such-port"); });
+    EXPECT_FALSE(missing.OpenPort(true));
+    EXPECT_FALSE(missing.OpenPort());
+    EXPECT_FALSE(missing.IsOpen());
+}
+
+TEST_F(Rs232PtyTest, APtyRefusesTheModemLinesWithoutHarm) {
+    ASSERT_TRUE(port_.OpenPort());
+    uint32_t status = 0;
+    port_.GetModemStatus(status);
+    port_.EscapeFunction(kEscapeClearDtr);
+    port_.WriteString("still fine");
+    EXPECT_EQ(Receive(milliseconds(300)), "still fine");
+}
+
+TEST_F(Rs232PtyTest, AVanishedDeviceEndsWaitsAndFailsWrites) {
+    ASSERT_TRUE(port_.OpenPort());
+    std::thread hang_up([this] {
+        std::this_thread::sleep_for(milliseconds(200));
+        CloseMaster();
+    });
+    std::vector<uint8_t> buffer(1024);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(port_.ReadCount(buffer.data(), 1024, milliseconds(60000)), 0u);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // not the time-out
+    hang_up.join();
+    EXPECT_EQ(port_.ReadUntil(buffer.data(), 27, milliseconds(60000), '\r'), 0u);
+    port_.DrainInput(milliseconds(50));
+    const uint8_t accept = 0xD4;
+    port_.Write(&accept, 1);
+    EXPECT_FALSE(port_.WaitOutputSent(milliseconds(5000)));
+    port_.ClosePort();
+    EXPECT_FALSE(port_.IsOpen());
+}
+
+}  // namespace
