@@ -91,17 +91,19 @@ public:
         return SerialWait::kTimedOut;
     }
     SerialWait WaitWritable(const CWake_Signal& wake) override {
-        bool stalled = false;
-        {
-            std::lock_guard<std::mutex> lock(state_.mutex);
-            stalled = state_.stall_writes;
-        }
-        if (!stalled) {
-            return SerialWait::kReady;
-        }
+        // A stalled line takes nothing until the test lets it go or the driver wakes the writer.
         pollfd signal{wake.Descriptor(), POLLIN, 0};
-        poll(&signal, 1, -1);
-        return SerialWait::kWoken;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(state_.mutex);
+                if (!state_.stall_writes) {
+                    return SerialWait::kReady;
+                }
+            }
+            if (poll(&signal, 1, kStallLookMs) > 0) {
+                return SerialWait::kWoken;
+            }
+        }
     }
     void FlushInput() override {
         std::lock_guard<std::mutex> lock(state_.mutex);
@@ -125,5 +127,7 @@ public:
     }
 
 private:
+    static constexpr int kStallLookMs = 10;
+
     State& state_;
 };

@@ -106,10 +106,7 @@ TEST_F(Rs232FakeTest, RingKeeps16384OfA20000ByteWriteAndDropsTheRest) {
         std::lock_guard<std::mutex> lock(state_.mutex);
         state_.stall_writes = false;
     }
-    // A byte that finds the ring still full is dropped too; its signal wakes the writer.
-    const uint8_t more = 0x55;
-    port_.Write(&more, 1);
-    port_.WaitOutputSent(milliseconds(5000));
+    EXPECT_FALSE(port_.WaitOutputSent(milliseconds(5000)));  // the dropped bytes count as a failure
     const std::vector<uint8_t> written = Record().written;
     ASSERT_EQ(written.size(), 16384u);
     EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin()));
