@@ -497,13 +497,18 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
-        return;
+    if (OpenDroppedFiles(event->mimeData()->urls())) {
+        event->acceptProposedAction();
     }
-    event->acceptProposedAction();
+}
+
+bool CMainFrame::OpenDroppedFiles(const QList<QUrl>& urls) {
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
+        return false;
+    }
     activateWindow();
     // One document: only the first of several dropped files is opened.
     doc_.OpenFile(urls.constFirst().toLocalFile().toStdString());
     AfterFileCommand();
+    return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +46,8 @@ public:
     // Runs a command as the menus and the toolbar do.
     void RunCommand(Command command);
     void OpenRecentFile(int index);
+    // Files dropped on the window; false when there is no local file among them.
+    bool OpenDroppedFiles(const QList<QUrl>& urls);
     // Enabling and check marks of every command, after the model and the connection.
     void UpdateCommandUi();
     void RefreshTitle();

@@ -194,6 +194,16 @@ void CKv_Interface_SetupView::SwitchModel(int model) {
     Q_EMIT ModelSwitched(model);
 }
 
+void CKv_Interface_SetupView::SetConnected(const ConnectionSettings& connection,
+                                           const std::array<QString, 4>& lines) {
+    connection_ = connection;
+    connected_ = true;
+    for (std::size_t i = 0; i < status_lines_.size(); ++i) {
+        status_lines_[i]->setText(lines[i]);
+    }
+    Q_EMIT ConnectionChanged();
+}
+
 void CKv_Interface_SetupView::Disconnect(int model) {
     if (doc_.model != model) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -40,6 +41,9 @@ public:
     // Connection (the interface search keeps it).
     bool IsConnected() const { return connected_; }
     const ConnectionSettings& Connection() const { return connection_; }
+    // The interface was found: keeps its connection and shows the four status lines
+    // (communications, model number, serial number, firmware version).
+    void SetConnected(const ConnectionSettings& connection, const std::array<QString, 4>& lines);
     // Forgets the connection when it belongs to `model`: flag cleared, status lines emptied.
     void Disconnect(int model);
 

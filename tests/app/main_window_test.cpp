@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "app/kv_interface_setup_app.h"
+#include "app/main_frame.h"
+#include "grid/kv_grid.h"
+#include "setup/param_ops.h"
+#include "setup/setup_file.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+#include "view/kv_interface_setup_view.h"
+
+namespace {
+
+bool SameRecord(const PARAM_KV& a, const PARAM_KV& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct MainWindowFixture : ::testing::Test {
+    MainWindowFixture() : app(settings, prompts, dir.Path().string() + "/") {}
+
+    bool Start(const QStringList& extra = {}) {
+        return app.InitInstance(QStringList{QStringLiteral("kv-interface-setup")} + extra);
+    }
+    CMainFrame& Frame() { return *app.Frame(); }
+    CKv_Interface_SetupView& View() { return *app.Frame()->View(); }
+    CKv_Interface_SetupDoc& Doc() { return *app.Doc(); }
+
+    std::string Kv4File(const std::string& name) {
+        PARAM_KV record;
+        ResetToDefaults(record, kModelKv4);
+        record.start_channel = 3;
+        const std::string path = dir.File(name);
+        EXPECT_TRUE(WriteSetupFile(path, record));
+        return path;
+    }
+    // The commands at toolbar positions 8 and 9.
+    std::pair<QAction*, QAction*> FindAndDisconnectButtons() {
+        const QList<QAction*> actions = Frame().ToolBar()->actions();
+        EXPECT_EQ(actions.size(), 17);
+        return {actions.value(8), actions.value(9)};
+    }
+
+    CTemp_Dir dir;
+    CScripted_Prompts prompts;
+    CMemory_Settings_Store settings;
+    CKv_Interface_SetupApp app;
+};
+
+TEST_F(MainWindowFixture, StartsUntitledOnTheKv8) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().windowTitle(), "Tallwyn Kv Interface Setup - Untitled");
+    EXPECT_EQ(Doc().model, kModelKv8);
+    EXPECT_EQ(View().FindButton()->text(), "Find\nKv8 Interface");
+    for (int line = 0; line < 4; ++line) {
+        EXPECT_TRUE(View().StatusLine(line)->text().isEmpty());
+    }
+    EXPECT_EQ(View().HostBaudList()->currentText(), "9600");
+    EXPECT_EQ(View().HostCommList()->currentText(), "N-8-1");
+    EXPECT_EQ(View().StartChannelList()->count(), 91);
+    EXPECT_EQ(View().StartChannelList()->currentText(), "A   (01)");
+    EXPECT_FALSE(Frame().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(Frame().minimumSize(), Frame().maximumSize());  // no sizing border
+    EXPECT_TRUE(SameRecord(Doc().params, Doc().saved_params));
+}
+
+TEST_F(MainWindowFixture, CommandLineFileKeepsItsOwnModel) {
+    const std::string path = Kv4File("station.vlmw_kv");
+    ASSERT_TRUE(Start({QString::fromStdString(path)}));
+    EXPECT_EQ(Doc().model, kModelKv4);
+    EXPECT_EQ(Doc().params.model_code, kModelKv4);
+    EXPECT_EQ(Doc().params.start_channel, 3);
+    EXPECT_EQ(View().StartChannelList()->currentText(), "C   (03)");
+    EXPECT_EQ(View().FindButton()->text(), "Find\nKv4 Interface");
+    EXPECT_EQ(Frame().windowTitle(), "Tallwyn Kv Interface Setup - station.vlmw_kv");
+    EXPECT_TRUE(Frame().ActionOf(Command::kModelKv4)->isChecked());
+    // Nothing to save: closing does not ask.
+    EXPECT_TRUE(Frame().close());
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(MainWindowFixture, RejectedCommandLineFileEndsStartUp) {
+    const std::string path = dir.File("short.vlmw_kv");
+    std::ofstream(path) << std::string(1000, 'x');
+    prompts.Answer(PromptAnswer::kOk);
+    EXPECT_FALSE(Start({QString::fromStdString(path)}));
+    EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{InvalidFileMessage(path)});
+
+    CScripted_Prompts missing_prompts;
+    CKv_Interface_SetupApp second(settings, missing_prompts, dir.Path().string() + "/");
+    missing_prompts.Answer(PromptAnswer::kOk);
+    const std::string missing = dir.File("missing.vlmw_kv");
+    EXPECT_FALSE(second.InitInstance({QStringLiteral("p"), QString::fromStdString(missing)}));
+    EXPECT_EQ(missing_prompts.MessageTexts(), std::vector<std::string>{OpenFailedMessage(missing)});
+}
+
+TEST_F(MainWindowFixture, ModelSwitchFollowsThroughMenusToolbarAndForm) {
+    ASSERT_TRUE(Start());
+    ConnectionSettings found;
+    found.port.port = 3;
+    View().SetConnected(found, {"COM3 @ 9600 N-8-1", "Kv8", "123", "1.0"});
+    Frame().UpdateCommandUi();
+    EXPECT_TRUE(Frame().ActionOf(Command::kReadSetup)->isEnabled());
+    EXPECT_TRUE(Frame().ActionOf(Command::kDisconnectKv8)->isEnabled());
+    EXPECT_FALSE(Frame().ActionOf(Command::kDisconnectKv4)->isEnabled());
+    EXPECT_EQ(FindAndDisconnectButtons(), std::pair(Frame().ActionOf(Command::kFindKv8),
+                                                    Frame().ActionOf(Command::kDisconnectKv8)));
+
+    // Kv8 to Kv8 keeps the connection; Kv8 to Kv4 forgets it.
+    Frame().RunCommand(Command::kModelKv8);
+    EXPECT_TRUE(View().IsConnected());
+    Frame().RunCommand(Command::kModelKv4);
+    EXPECT_FALSE(View().IsConnected());
+    EXPECT_TRUE(View().StatusLine(0)->text().isEmpty());
+    EXPECT_EQ(Doc().model, kModelKv4);
+    EXPECT_EQ(Doc().params.model_code, kModelKv4);
+    EXPECT_TRUE(Frame().ActionOf(Command::kModelKv4)->isChecked());
+    EXPECT_FALSE(Frame().ActionOf(Command::kModelKv8)->isChecked());
+    EXPECT_FALSE(Frame().ActionOf(Command::kReadSetup)->isEnabled());
+    EXPECT_FALSE(Frame().ToolbarActionOf(Command::kSendSetup)->isEnabled());
+    EXPECT_EQ(View().FindButton()->text(), "Find\nKv4 Interface");
+    EXPECT_EQ(FindAndDisconnectButtons(), std::pair(Frame().ActionOf(Command::kFindKv4),
+                                                    Frame().ActionOf(Command::kDisconnectKv4)));
+    EXPECT_EQ(Frame().ActionOf(Command::kReadSetup)->text(), "Read Parameters from Kv4 Interface");
+    EXPECT_EQ(Frame().ActionOf(Command::kSendSetup)->text(), "Send Parameters to Kv4 Interface");
+    // The menu keeps its stored prompts; the toolbar names the model.
+    EXPECT_EQ(Frame().ActionOf(Command::kSendSetup)->statusTip(),
+              "Send setup parameters to the Kv Interface");
+    EXPECT_EQ(Frame().ToolbarActionOf(Command::kSendSetup)->toolTip(),
+              "Send setup to the Kv4 Interface");
+    EXPECT_EQ(Frame().ToolbarActionOf(Command::kReadSetup)->statusTip(),
+              "Read setup parameters from the Kv4 Interface");
+    EXPECT_TRUE(View().Grid()->isRowHidden(4));
+}
+
+TEST_F(MainWindowFixture, MenusAndToolbarReadAsSpecifiedTexts) {
+    ASSERT_TRUE(Start());
+    auto texts = [](QMenu* menu) {
+        QStringList list;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                list << QStringLiteral("-");
+            } else if (action->isVisible()) {
+                list << action->text();
+            }
+        }
+        return list;
+    };
+    EXPECT_EQ(
+        texts(Frame().Menu(QStringLiteral("File"))),
+        (QStringList{"New", "Open...", "Save", "Save As...", "-", "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(Frame().ActionOf(Command::kNew)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(Frame().ActionOf(Command::kOpen)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(Frame().ActionOf(Command::kSave)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(
+        texts(Frame().Menu(QStringLiteral("Setup"))),
+        (QStringList{"Reset Parameters to Default Values", "Reset Grid Column to Default Widths",
+                     "-", "Available Serial Ports..."}));
+    EXPECT_EQ(texts(Frame().Menu(QStringLiteral("Help"))),
+              (QStringList{"Tallwyn Kv Interface Users's Guide (PDF Document)", "-",
+                           "Velmorrow on the Web", "-", "About Tallwyn Kv Setup..."}));
+    EXPECT_EQ(Frame().ActionOf(Command::kModelKv4)->toolTip(), "Set model to Kv4");
+    EXPECT_EQ(Frame().ActionOf(Command::kModelKv4)->statusTip(),
+              "Set model Kv4 Interface with 4 + 1 ports");
+    EXPECT_EQ(Frame().ActionOf(Command::kSerialTestProgram)->toolTip(), "Load LinkProber");
+    EXPECT_EQ(Frame().ToolbarActionOf(Command::kReadSetup)->toolTip(),
+              "Read setup from the Kv8 Interface");
+}
+
+TEST_F(MainWindowFixture, ResetAsksWithNoAsDefault) {
+    ASSERT_TRUE(Start());
+    Doc().params.chan_label[0][0] = 'Q';
+    const PARAM_KV before = Doc().params;
+    const PARAM_KV saved_before = Doc().saved_params;
+    prompts.Answer(PromptAnswer::kNo);
+    Frame().RunCommand(Command::kResetParameters);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    const MessagePrompt& question = prompts.Messages()[0];
+    EXPECT_EQ(question.text,
+              "Are you sure you want to reset the parameters back to the defaults?     ");
+    EXPECT_EQ(question.buttons, PromptButtons::kYesNo);
+    EXPECT_EQ(question.icon, PromptIcon::kQuestion);
+    EXPECT_EQ(question.default_answer, PromptAnswer::kNo);
+    EXPECT_TRUE(SameRecord(Doc().params, before));
+    EXPECT_TRUE(SameRecord(Doc().saved_params, saved_before));
+
+    View().Grid()->SetCurrentCell(3, 4);
+    prompts.Answer(PromptAnswer::kYes);
+    Frame().RunCommand(Command::kResetParameters);
+    PARAM_KV defaults;
+    ResetToDefaults(defaults, kModelKv8);
+    EXPECT_TRUE(SameRecord(Doc().params, defaults));
+    EXPECT_TRUE(SameRecord(Doc().saved_params, defaults));
+    EXPECT_EQ(View().Grid()->currentRow(), 0);
+    EXPECT_EQ(View().Grid()->currentColumn(), 1);
+}
+
+TEST_F(MainWindowFixture, ShowingARecordNeverWritesIntoIt) {
+    ASSERT_TRUE(Start());
+    Doc().params.host_baud_code = 6;  // 14400: not offered for the host link
+    Doc().params.host_comm_code = 1;
+    Doc().params.start_channel = 10;
+    const PARAM_KV before = Doc().params;
+    View().ShowRecord();
+    EXPECT_TRUE(SameRecord(Doc().params, before));
+    EXPECT_EQ(View().HostBaudList()->currentIndex(), -1);
+    EXPECT_EQ(View().HostCommList()->currentText(), "E-7-1");
+    EXPECT_EQ(View().StartChannelList()->currentText(), "J   (10)");
+
+    // The user's choices go into the record.
+    View().HostBaudList()->setCurrentIndex(4);
+    EXPECT_EQ(Doc().params.host_baud_code, 7);
+    View().StartChannelList()->setCurrentIndex(18);
+    EXPECT_EQ(Doc().params.start_channel, 19);
+    EXPECT_EQ(View().Grid()->CellText(1, 0).left(2), QStringLiteral("19"));
+}
+
+TEST_F(MainWindowFixture, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
+    ASSERT_TRUE(Start());
+    View().HostCommList()->setCurrentIndex(1);
+    prompts.Answer(PromptAnswer::kCancel);
+    EXPECT_FALSE(Frame().close());
+    EXPECT_EQ(prompts.MessageTexts(),
+              std::vector<std::string>{
+                  "Do you want to save the changes to the current Kv setup parameters?     "});
+    prompts.Answer(PromptAnswer::kNo);
+    EXPECT_TRUE(Frame().close());
+}
+
+TEST_F(MainWindowFixture, DroppedFileAsksBeforeReplacingEdits) {
+    ASSERT_TRUE(Start());
+    const std::string path = Kv4File("dropped.vlmw_kv");
+    View().HostCommList()->setCurrentIndex(1);
+    auto drop = [&] {
+        EXPECT_TRUE(Frame().OpenDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(path))}));
+    };
+    prompts.Answer(PromptAnswer::kCancel);
+    drop();
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(Doc().params.host_comm_code, 1);
+    prompts.Answer(PromptAnswer::kNo);
+    drop();
+    EXPECT_EQ(prompts.Messages().size(), 2u);
+    EXPECT_EQ(Doc().model, kModelKv4);
+    EXPECT_EQ(Frame().windowTitle(), "Tallwyn Kv Interface Setup - dropped.vlmw_kv");
+    ASSERT_FALSE(Frame().RecentFileActions().empty());
+    EXPECT_TRUE(Frame().RecentFileActions()[0]->text().endsWith(QStringLiteral("dropped.vlmw_kv")));
+}
+
+// A stand-in for the serial test program that writes its arguments to a file.
+class SerialTestProgramFixture : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        const std::string script = dir.File("LinkProber");
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+                              << dir.File("args.tmp") << "\"\nmv \"" << dir.File("args.tmp")
+                              << "\" \"" << dir.File("args.txt") << "\"\n";
+        QFile::setPermissions(QString::fromStdString(script),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(Start());
+    }
+    std::string RecordedArguments() {
+        const std::string file = dir.File("args.txt");
+        for (int i = 0; i < 100 && !std::ifstream(file).good(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::ifstream in(file);
+        std::string line;
+        std::string all;
+        while (std::getline(in, line)) {
+            all += (all.empty() ? "" : " ") + line;
+        }
+        std::remove(file.c_str());
+        return all;
+    }
+};
+
+TEST_F(SerialTestProgramFixture, StartsWithTheConnectionWhenOneIsKnown) {
+    Frame().RunCommand(Command::kSerialTestProgram);
+    EXPECT_EQ(RecordedArguments(), "-H -ATWSERIES");
+
+    ConnectionSettings found;
+    found.port = {12, 19200, 'E', 7, 1};
+    found.baud_code = 7;
+    found.comm_code = 1;
+    View().SetConnected(found, {"", "", "", ""});
+    Frame().RunCommand(Command::kSerialTestProgram);
+    EXPECT_EQ(RecordedArguments(), "-H -ATWSERIES -C12 -B19200 -PE -D7 -S1");
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(MainWindowFixture, MissingSerialTestProgramIsReported) {
+    ASSERT_TRUE(Start());
+    prompts.Answer(PromptAnswer::kOk);
+    Frame().RunCommand(Command::kSerialTestProgram);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].text,
+              "Unable to load the communications test program LinkProber.  \n\n"
+              "A copy of LinkProber.exe must be located in the same folder as "
+              "Kv_Interface_Setup.exe.     ");
+    EXPECT_EQ(prompts.Messages()[0].icon, PromptIcon::kExclamation);
+}
+
+}  // namespace
