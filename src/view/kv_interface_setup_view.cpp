@@ -163,6 +163,7 @@ void CKv_Interface_SetupView::ShowRecord() {
     SwitchModel(ModelOfRecord(record_));
     ShowHostLink();
     grid_->RefreshAllRows();
+    grid_->AutosizeColumns();
     grid_->ShowCurrentInstructions();
     grid_->viewport()->update();
 }
@@ -242,6 +243,7 @@ void CKv_Interface_SetupView::OnStartChannelChanged(int index) {
     }
     record_.start_channel = static_cast<uint8_t>(channel);
     grid_->RefreshAllRows();
+    grid_->AutosizeColumns();
     grid_->viewport()->update();
     grid_->ShowCurrentInstructions();
 }
