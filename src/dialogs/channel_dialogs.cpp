@@ -27,7 +27,7 @@ CChannel_Dialogs::CChannel_Dialogs(PARAM_KV& record, std::function<int()> curren
       current_model_(std::move(current_model)),
       grid_(grid),
       prompts_(prompts),
-      runner_(runner),
+      runner_(&runner),
       parent_(parent) {}
 
 bool CChannel_Dialogs::HandleNotice(const GridNotice& notice) {
@@ -61,7 +61,7 @@ bool CChannel_Dialogs::OpenOutputOrder(int row) {
             grid_.viewport()->update();
         },
         parent_);
-    if (runner_.Run(dialog)) {
+    if (runner_->Run(dialog)) {
         record_ = dialog.Copy();
     }
     RefreshRow(row, kColOutputOrder);
@@ -73,7 +73,7 @@ bool CChannel_Dialogs::OpenReadSequence(int row) {
         return false;
     }
     CRead_Switch_Dlg dialog(record_, row, parent_);
-    if (runner_.Run(dialog)) {
+    if (runner_->Run(dialog)) {
         StoreReadSequence(record_, row, dialog.Sequence(), dialog.LedFlag());
         RefreshRow(row, kColReadSwitch);
     }
@@ -85,7 +85,7 @@ bool CChannel_Dialogs::OpenHostCommand(int row) {
         return false;
     }
     CSend_Cmd_to_Host_Dlg dialog(record_, parent_);
-    if (runner_.Run(dialog)) {
+    if (runner_->Run(dialog)) {
         StoreHostCommand(record_, dialog.Command());
         RefreshRow(row, kColReadSwitch);
     }
@@ -99,7 +99,7 @@ bool CChannel_Dialogs::OpenRs232Setup(int row) {
     }
     CConfig_RS232_Chan_Dlg dialog(record_, slot, row, ChannelNumber(record_, row, Model()),
                                   prompts_, parent_);
-    if (runner_.Run(dialog)) {
+    if (runner_->Run(dialog)) {
         record_ = dialog.Copy();
     }
     RefreshRow(row, kColRs232);

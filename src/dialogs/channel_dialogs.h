@@ -23,6 +23,9 @@ public:
     // true when a dialog was opened.
     bool HandleNotice(const GridNotice& notice);
 
+    // Tests run the dialogs with a scripted runner.
+    void SetRunner(CDialog_Runner& runner) { runner_ = &runner; }
+
     bool OpenOutputOrder(int row);
     bool OpenReadSequence(int row);
     bool OpenHostCommand(int row);
@@ -36,7 +39,7 @@ private:
     std::function<int()> current_model_;
     CKv_Grid& grid_;
     CPrompts& prompts_;
-    CDialog_Runner& runner_;
+    CDialog_Runner* runner_;
     QWidget* parent_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "dialogs/dialog_widgets.h"
 #include "setup/prompts.h"
+#include "view/dialog_units.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void SetButton(QAbstractButton* button, const ButtonState& state) {
 CConfig_RS232_Chan_Dlg::CConfig_RS232_Chan_Dlg(const PARAM_KV& record, int slot, int row,
                                                int channel, CPrompts& prompts, QWidget* parent)
     : QDialog(parent), rules_(record, slot, row), prompts_(prompts) {
+    setFont(DialogFont());
     BuildControls();
     Connect();
     Refresh();
@@ -322,5 +324,5 @@ void CConfig_RS232_Chan_Dlg::keyPressEvent(QKeyEvent* event) {
 
 void CConfig_RS232_Chan_Dlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    PlaceDialogOnScreen(*this);
+    PlaceDialogOnScreen(this);
 }

@@ -2,11 +2,6 @@
 
 #include <climits>
 
-DialogPosition CentredDialogPosition(int screen_width, int screen_height, int dialog_width,
-                                     int dialog_height) {
-    return {(screen_width - dialog_width) / 2, (screen_height - dialog_height) / 4};
-}
-
 bool TypedTextFits(std::size_t old_length, std::size_t new_length, std::size_t limit) {
     return new_length <= limit || new_length <= old_length;
 }

@@ -37,14 +37,6 @@ struct ButtonState {
     bool enabled = true;
 };
 
-// Where a dialog opens: horizontally centred, its top at a quarter of the height left free.
-struct DialogPosition {
-    int x = 0;
-    int y = 0;
-};
-DialogPosition CentredDialogPosition(int screen_width, int screen_height, int dialog_width,
-                                     int dialog_height);
-
 // A box's limit holds only for what the user types: the program may show a longer canonical
 // text, which typing may shorten but never lengthen while it is above the limit.
 bool TypedTextFits(std::size_t old_length, std::size_t new_length, std::size_t limit);

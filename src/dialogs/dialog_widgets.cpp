@@ -2,11 +2,9 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <algorithm>
 #include <utility>
 
@@ -88,19 +86,6 @@ QString DisplayText(std::string_view bytes) {
 
 std::string RecordBytes(const QString& text) {
     return Utf8ToCp1252(text.toStdString());
-}
-
-void PlaceDialogOnScreen(QDialog& dialog) {
-    dialog.adjustSize();
-    QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect area = screen->geometry();
-    const QSize size = dialog.frameGeometry().size();
-    const DialogPosition p =
-        CentredDialogPosition(area.width(), area.height(), size.width(), size.height());
-    dialog.move(area.x() + p.x, area.y() + p.y);
 }
 
 void LimitTyping(QLineEdit* box, int limit, bool digits_only) {

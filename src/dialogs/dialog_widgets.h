@@ -15,9 +15,6 @@ class QLineEdit;
 QString DisplayText(std::string_view bytes);
 std::string RecordBytes(const QString& text);
 
-// Places a dialog horizontally centred on its screen, its top at a quarter of the free height.
-void PlaceDialogOnScreen(QDialog& dialog);
-
 // A box's character limit for what the user types only: a longer text that the program shows
 // may be shortened, never lengthened, and what is typed or pasted beyond the limit is cut at the
 // caret. Digits-only boxes refuse every other character.

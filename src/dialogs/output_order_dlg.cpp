@@ -15,6 +15,7 @@
 
 #include "dialogs/dialog_widgets.h"
 #include "setup/prompts.h"
+#include "view/dialog_units.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ COutput_Order_Dlg::COutput_Order_Dlg(const PARAM_KV& record, int row, int model,
       rules_(record, row, model),
       prompts_(prompts),
       show_row_(std::move(show_row)) {
+    setFont(DialogFont());
     BuildControls();
     ShowOpeningState(rules_.Open());
     Connect();
@@ -196,5 +198,5 @@ void COutput_Order_Dlg::keyPressEvent(QKeyEvent* event) {
 
 void COutput_Order_Dlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    PlaceDialogOnScreen(*this);
+    PlaceDialogOnScreen(this);
 }

@@ -12,6 +12,7 @@
 #include "dialogs/dialog_widgets.h"
 #include "dialogs/read_sequence_rules.h"
 #include "setup/text_field.h"
+#include "view/dialog_units.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ CRead_Switch_Dlg::CRead_Switch_Dlg(const PARAM_KV& record, int row, QWidget* par
       channel_a_(row == 1),
       led_flag_(row == 1 && record.read_led_flag == 1),
       sequence_(FieldText(record.read_switch_text[row - 1])) {
+    setFont(DialogFont());
     setWindowTitle(QString::fromStdString(ReadSequenceTitle(record, row)));
 
     auto* frame = new QGroupBox("Custom read sequence: ");
@@ -113,5 +115,5 @@ void CRead_Switch_Dlg::accept() {
 
 void CRead_Switch_Dlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    PlaceDialogOnScreen(*this);
+    PlaceDialogOnScreen(this);
 }

@@ -11,6 +11,7 @@
 #include "dialogs/dialog_widgets.h"
 #include "dialogs/host_command_rules.h"
 #include "setup/text_field.h"
+#include "view/dialog_units.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ inline constexpr const char* kInstructions =
 
 CSend_Cmd_to_Host_Dlg::CSend_Cmd_to_Host_Dlg(const PARAM_KV& record, QWidget* parent)
     : QDialog(parent), command_(FieldText(record.read_switch_text[0])) {
+    setFont(DialogFont());
     setWindowTitle("Send Command to Host Computer");
 
     auto* frame = new QGroupBox("Host computer command: ");
@@ -74,5 +76,5 @@ void CSend_Cmd_to_Host_Dlg::accept() {
 
 void CSend_Cmd_to_Host_Dlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    PlaceDialogOnScreen(*this);
+    PlaceDialogOnScreen(this);
 }

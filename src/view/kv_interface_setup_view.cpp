@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "dialogs/channel_dialogs.h"
 #include "grid/kv_grid.h"
 #include "setup/param_ops.h"
 #include "view/connection_commands.h"
@@ -106,6 +107,8 @@ void CKv_Interface_SetupView::BuildForm() {
     grid_ = new CKv_Grid(this);
     place(grid_, 4, 80, 631, 128);
     connect(grid_, &CKv_Grid::NoticePosted, this, &CKv_Interface_SetupView::OnGridNotice);
+    dialogs_ = std::make_unique<CChannel_Dialogs>(
+        record_, [this] { return doc_.model; }, *grid_, doc_.Prompts(), modal_runner_, this);
     text("Cells that cannot be modified are displayed with a light red background.", 4, 208, 633,
          kTextHeight);
 
@@ -327,13 +330,17 @@ void CKv_Interface_SetupView::OnGridNotice(const GridNotice& notice) {
 }
 
 // The channel dialogs open from these notices; each works on a copy and refreshes its row.
-void CKv_Interface_SetupView::OnCustomOutputOrder(int /*row*/) {}
+void CKv_Interface_SetupView::OnCustomOutputOrder(int row) { dialogs_->OpenOutputOrder(row); }
 
-void CKv_Interface_SetupView::OnCustomReadSequence(int /*row*/) {}
+void CKv_Interface_SetupView::OnCustomReadSequence(int row) { dialogs_->OpenReadSequence(row); }
 
-void CKv_Interface_SetupView::OnCommandToHost(int /*row*/) {}
+void CKv_Interface_SetupView::OnCommandToHost(int row) { dialogs_->OpenHostCommand(row); }
 
-void CKv_Interface_SetupView::OnRs232Setup(int /*row*/) {}
+void CKv_Interface_SetupView::OnRs232Setup(int row) { dialogs_->OpenRs232Setup(row); }
+
+void CKv_Interface_SetupView::SetDialogRunner(CDialog_Runner& runner) {
+    dialogs_->SetRunner(runner);
+}
 
 void CKv_Interface_SetupView::OnRefreshRow(int row, int kind) {
     grid_->RefreshRow(record_, row, kind);

@@ -5,11 +5,13 @@
 #include <array>
 #include <memory>
 
+#include "dialogs/dialog_widgets.h"
 #include "grid/grid_keys.h"
 #include "setup/document_view.h"
 #include "setup/kv_interface_setup_doc.h"
 #include "setup/port_settings.h"
 
+class CChannel_Dialogs;
 class CConnection_Commands;
 class CKv_Grid;
 class QComboBox;
@@ -59,6 +61,9 @@ public:
     void ResetGridColumnWidths();
     void MoveToFirstCell();
 
+    // The channel dialogs run modally unless a test gives its own runner.
+    void SetDialogRunner(CDialog_Runner& runner);
+
     // For the frame and tests.
     CKv_Grid* Grid() const { return grid_; }
     QPushButton* FindButton() const { return find_button_; }
@@ -102,6 +107,8 @@ private:
     bool committing_ = false;
 
     CKv_Grid* grid_ = nullptr;
+    CModal_Dialog_Runner modal_runner_;
+    std::unique_ptr<CChannel_Dialogs> dialogs_;
     QPushButton* find_button_ = nullptr;
     QComboBox* host_baud_ = nullptr;
     QComboBox* host_comm_ = nullptr;

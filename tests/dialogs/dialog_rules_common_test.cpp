@@ -4,12 +4,6 @@
 
 namespace {
 
-TEST(DialogRulesCommon, PlacementCentresAtAQuarter) {
-    const DialogPosition p = CentredDialogPosition(1920, 1080, 400, 280);
-    EXPECT_EQ(p.x, 760);
-    EXPECT_EQ(p.y, 200);
-}
-
 TEST(DialogRulesCommon, TypedLimitNeverCutsLongerProgramText) {
     EXPECT_TRUE(TypedTextFits(10, 44, 44));
     EXPECT_FALSE(TypedTextFits(44, 45, 44));
