@@ -1,0 +1,268 @@
+// kvctl find, read and send end to end against kvsim, with the settings store in a temporary
+// folder and the simulators entered in the serial device map.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "app/qt_settings_store.h"
+#include "setup/param_ops.h"
+#include "setup/setup_file.h"
+#include "support/background_process.h"
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+constexpr const char* kChecking = "Currently checking serial port";
+
+// COM1 and COM2 are the two usable ports; any real port of the machine stays unused, since
+// it counts as installed before and unticked.
+class KvctlConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", dir_.Path().c_str(), 1);
+        std::filesystem::create_directories(dir_.Path() / "Velmorrow Systems");
+        std::string use(24, '0');
+        use[0] = use[1] = '1';
+        std::ofstream(Conf()) << "[SerialDeviceMap]\nCOM1=" << Link(1) << "\nCOM2=" << Link(2)
+                              << "\n\n[Settings]\nInstalledPorts=" << std::string(24, '1')
+                              << "\nUsePorts=" << use << "\n";
+    }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+
+    std::string Conf() const {
+        return (dir_.Path() / "Velmorrow Systems" / "Kv Interface Setup.conf").string();
+    }
+    std::string Link(int port) const { return dir_.File("kv" + std::to_string(port)); }
+
+    // An interface (or a silent device) on COMn.
+    void StartKvsim(int port, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--link", Link(port)});
+        auto& sim = sims_.emplace_back(std::make_unique<CBackground_Process>());
+        const std::string out = dir_.File("kvsim" + std::to_string(port) + ".out");
+        ASSERT_TRUE(sim->Start(KVSIM_PATH, args, out));
+        ASSERT_TRUE(sim->WaitForPath(Link(port))) << Slurp(out);
+    }
+
+    int Setting(const char* key) const {
+        return CQt_Settings_Store(Conf()).GetProfileInt("Settings", key, -999);
+    }
+    void Remember(int port, int baud, char parity, int data, int stop, int baud_code,
+                  int comm_code) {
+        CQt_Settings_Store store(Conf());
+        store.WriteProfileInt("Settings", "ComPort", port);
+        store.WriteProfileInt("Settings", "BaudRate", baud);
+        store.WriteProfileInt("Settings", "Parity", parity);
+        store.WriteProfileInt("Settings", "DataBits", data);
+        store.WriteProfileInt("Settings", "StopBits", stop);
+        store.WriteProfileInt("Settings", "BaudRateCode", baud_code);
+        store.WriteProfileInt("Settings", "CommParamCode", comm_code);
+    }
+    std::string SetupFile(const char* name, void (*change)(PARAM_KV&)) {
+        PARAM_KV record;
+        ResetToDefaults(record, kModelKv8);
+        change(record);
+        NormalizeParams(record, kModelKv8);
+        const std::string path = dir_.File(name);
+        EXPECT_TRUE(WriteSetupFile(path, record));
+        return path;
+    }
+
+    static CommandResult Kvctl(const std::vector<std::string>& args) {
+        return RunCommand(KVCTL_PATH, args);
+    }
+
+    CTemp_Dir dir_;
+    std::vector<std::unique_ptr<CBackground_Process>> sims_;
+};
+
+TEST_F(KvctlConnection, SearchOrderFindsTheSixteenthCandidateAndRemembersIt) {
+    StartKvsim(1, {"--misbehave", "silence"});
+    StartKvsim(2, {"--host", "19200-E-7-1"});
+    const CommandResult result = Kvctl({"find"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(CountOf(result.err, kChecking), 16) << result.err;
+    EXPECT_NE(result.err.find("Searching for the Kv8 Interface on the specified serial ports\n"),
+              std::string::npos);
+    EXPECT_EQ(CountOf(result.err, "Currently checking serial port COM2 @ 19200 baud\n"), 2);
+    // Progress after each failed candidate: 1 to 15 of 20.
+    for (const char* percent : {"  0%\n", "  5%\n", " 50%\n", " 75%\n"}) {
+        EXPECT_EQ(CountOf(result.err, percent), 1) << percent;
+    }
+    EXPECT_EQ(CountOf(result.err, " 80%\n"), 0);
+    EXPECT_EQ(result.out,
+              "Communications   = COM2 @ 19.2K-E-7-1\n"
+              "Model number     = KV8-00  (8+1 ports)\n"
+              "Serial number    = 000123\n"
+              "Firmware version = 2.10  (2024-03-01)\n");
+    EXPECT_EQ(Setting("ComPort"), 2);
+    EXPECT_EQ(Setting("BaudRate"), 19200);
+    EXPECT_EQ(Setting("Parity"), 'E');
+    EXPECT_EQ(Setting("DataBits"), 7);
+    EXPECT_EQ(Setting("StopBits"), 1);
+    EXPECT_EQ(Setting("BaudRateCode"), 7);
+    EXPECT_EQ(Setting("CommParamCode"), 1);
+
+    // The remembered connection needs no search.
+    const CommandResult again = Kvctl({"find"});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(CountOf(again.err, kChecking), 0) << again.err;
+    EXPECT_EQ(again.out, result.out);
+}
+
+TEST_F(KvctlConnection, ARememberedPortThatIsNotUsableIsSkipped) {
+    StartKvsim(1, {"--host", "9600-N-8-1"});
+    for (int port : {25, 0, -1}) {
+        Remember(port, 9600, 'N', 8, 1, 5, 0);
+        const CommandResult result = Kvctl({"find"});
+        ASSERT_EQ(result.exit_code, 0) << port << result.err;
+        EXPECT_EQ(CountOf(result.err, kChecking), 1) << port;
+        EXPECT_EQ(Setting("ComPort"), 1);
+    }
+}
+
+TEST_F(KvctlConnection, AnotherModelIsNotFound) {
+    StartKvsim(1, {"--model", "kv4", "--host", "9600-N-8-1", "--model-number", "KV4-00"});
+    std::filesystem::remove(Link(2));  // one usable port: ten candidates
+    CommandResult result = Kvctl({"find"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(CountOf(result.err, kChecking), 10);
+    EXPECT_NE(result.err.find("100%\nCannot find an Kv8 Interface connected to your PC.          \n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Setting("ComPort"), -999);
+
+    result = Kvctl({"find", "--model", "kv4"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("Model number     = KV4-00  (4+1 ports)\n"), std::string::npos);
+}
+
+TEST_F(KvctlConnection, InterruptCancelsTheSearch) {
+    StartKvsim(1, {"--misbehave", "silence"});
+    StartKvsim(2, {"--misbehave", "silence"});
+    const std::string err_path = dir_.File("find.err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(err_path.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) {
+            _exit(127);
+        }
+        execl(KVCTL_PATH, KVCTL_PATH, "find", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Wait until the search is under way, then press "Cancel".
+    for (int i = 0; i < 200 && CountOf(Slurp(err_path), kChecking) < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = Slurp(err_path);
+    EXPECT_LT(CountOf(err, kChecking), 20) << err;
+    EXPECT_NE(err.find("Cannot find an Kv8 Interface connected to your PC.          \n"),
+              std::string::npos);
+    EXPECT_EQ(Setting("ComPort"), -999);
+}
+
+TEST_F(KvctlConnection, ReadSavesTheInterfacesSetup) {
+    const std::string held = SetupFile("held.vlmw_kv", [](PARAM_KV& r) { r.start_channel = 5; });
+    StartKvsim(1, {"--setup", held});
+    const std::string out = dir_.File("read.vlmw_kv");
+    const CommandResult result = Kvctl({"read", out});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "Setup parameters successfully read from the Kv8 interface.     \n");
+    EXPECT_EQ(Slurp(out), Slurp(held));
+}
+
+TEST_F(KvctlConnection, AFailedReadLeavesTheFile) {
+    StartKvsim(1, {"--host", "9600-N-8-1", "--misbehave", "differing-dumps"});
+    const std::string out = dir_.File("keep.vlmw_kv");
+    std::ofstream(out) << "earlier contents";
+    const CommandResult result = Kvctl({"read", out});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Unable to read the setup parameters from the Kv8 interface.     \n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(Slurp(out), "earlier contents");
+}
+
+TEST_F(KvctlConnection, ASendMovesTheRememberedHostLink) {
+    StartKvsim(1, {"--host", "9600-N-8-1"});
+    const std::string file = SetupFile("new.vlmw_kv", [](PARAM_KV& r) {
+        r.host_baud_code = 7;
+        r.host_comm_code = 1;
+    });
+    const CommandResult result = Kvctl({"send", file});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "Setup parameters successfully sent to the Kv8 interface.     \n\n"
+              "The Kv8 will be ready to use after it has completed a warm start.     \n");
+    EXPECT_EQ(Setting("ComPort"), 1);
+    EXPECT_EQ(Setting("BaudRate"), 19200);
+    EXPECT_EQ(Setting("Parity"), 'E');
+    EXPECT_EQ(Setting("DataBits"), 7);
+    EXPECT_EQ(Setting("BaudRateCode"), 7);
+    EXPECT_EQ(Setting("CommParamCode"), 1);
+
+    // The interface restarted at the new link; the next find tries it first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const CommandResult found = Kvctl({"find"});
+    ASSERT_EQ(found.exit_code, 0) << found.err;
+    EXPECT_EQ(CountOf(found.err, kChecking), 0) << found.err;
+    EXPECT_NE(found.out.find("COM1 @ 19.2K-E-7-1"), std::string::npos);
+}
+
+TEST_F(KvctlConnection, AFailedSendRemembersNothingNew) {
+    StartKvsim(1, {"--host", "9600-N-8-1", "--misbehave", "wrong-echo"});
+    const std::string file = SetupFile("new.vlmw_kv", [](PARAM_KV& r) { r.host_baud_code = 7; });
+    const CommandResult result = Kvctl({"send", file});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Unable to send the setup parameters to the Kv8 interface.     \n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(Setting("BaudRate"), 9600);  // as the find wrote it
+    EXPECT_EQ(Setting("BaudRateCode"), 5);
+}
+
+TEST_F(KvctlConnection, WrongUsageAndBadFiles) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"find", "extra"}, {"find", "--model", "kv5"}, {"read"},
+          {"send"}, {"read", "a", "b"}}) {
+        EXPECT_EQ(Kvctl(args).exit_code, 2) << args[0] << " " << args.size();
+    }
+    const std::string bad = dir_.File("bad.vlmw_kv");
+    std::ofstream(bad) << "not a setup";
+    const CommandResult result = Kvctl({"send", bad});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "Invalid Tallwyn Kv setup file:     \n\n" + bad + "     \n");
+}
+
+}  // namespace
