@@ -152,8 +152,9 @@ TEST_F(KvctlConnection, AnotherModelIsNotFound) {
     CommandResult result = Kvctl({"find"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(CountOf(result.err, kChecking), 10);
-    EXPECT_NE(result.err.find("100%\nCannot find an Kv8 Interface connected to your PC.          \n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("100%\nCannot find an Kv8 Interface connected to your PC.          \n"),
+        std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Setting("ComPort"), -999);
@@ -253,9 +254,11 @@ TEST_F(KvctlConnection, AFailedSendRemembersNothingNew) {
 }
 
 TEST_F(KvctlConnection, WrongUsageAndBadFiles) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"find", "extra"}, {"find", "--model", "kv5"}, {"read"},
-          {"send"}, {"read", "a", "b"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"find", "extra"},
+                                                 {"find", "--model", "kv5"},
+                                                 {"read"},
+                                                 {"send"},
+                                                 {"read", "a", "b"}}) {
         EXPECT_EQ(Kvctl(args).exit_code, 2) << args[0] << " " << args.size();
     }
     const std::string bad = dir_.File("bad.vlmw_kv");
