@@ -7,13 +7,15 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Debian packages the build, the tests and the screenshots need.
 PACKAGES := cmake g++ make ccache pkg-config libgtest-dev qt6-base-dev libgl-dev libx11-dev \
             fonts-liberation fonts-dejavu-core xvfb xauth x11-utils
+# Only `make screenshot` needs these.
+SCREENSHOT_PACKAGES := imagemagick
 # Only `make fuzz` needs these.
 FUZZ_PACKAGES := clang libclang-rt-dev
 
 # Tests that talk to X run under a private X server when there is no display.
 XRUN := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a))
 
-.PHONY: all deps configure build test run sanitize sanitize-thread fuzz format clean
+.PHONY: all deps configure build test run screenshot sanitize sanitize-thread fuzz format clean
 
 all: build
 
@@ -35,13 +37,14 @@ build: configure
 test: build
 	$(XRUN) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Until the program is built, kvctl shows its usage; that usage exit (2) is no failure here.
 run: build
-	@if [ -x $(BUILD)/src/app/kv-interface-setup ]; then \
-	  $(BUILD)/src/app/kv-interface-setup; \
-	else \
-	  $(BUILD)/tools/kvctl/kvctl || [ $$? -eq 2 ]; \
-	fi
+	$(BUILD)/src/app/kv-interface-setup
+
+# docs/main-window.png: the main window at start, on a private X server.
+screenshot: build
+	@command -v import >/dev/null || $(SUDO) apt-get install -y --no-install-recommends $(SCREENSHOT_PACKAGES)
+	xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshot/main_window.sh \
+	  $(BUILD)/src/app/kv-interface-setup docs/main-window.png
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
