@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/posix_serial_line.h"
@@ -207,7 +208,8 @@ private:
     }
 
     int descriptor_ = -1;
-    bool lost_ = false;
+    // Set by reads on the caller's thread, looked at by the writer thread too.
+    std::atomic<bool> lost_{false};
 };
 
 }  // namespace
