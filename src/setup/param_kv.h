@@ -30,6 +30,7 @@ struct PARAM_KV {
     uint8_t rs232_reserved[kSlotCount];
     uint8_t rs232_gap_time[kSlotCount];
     uint8_t rs232_parse_flags[kSlotCount];
+    // Odd offsets: copy these words out; a reference to one (EXPECT_EQ takes one) is misaligned.
     uint16_t rs232_first_pos[kSlotCount];
     uint16_t rs232_last_pos[kSlotCount];
     uint8_t rs232_read_cmd[kSlotCount][kShortTextSize];

@@ -203,8 +203,8 @@ TEST_F(ChannelDialogsTest, Rs232FromADoubleClickTakesBoxesAndValidates) {
                   "You must specify how to identify the input end-of-packet.          "});
     EXPECT_EQ(record_.rs232_gap_time[0], 3);
     EXPECT_EQ(record_.rs232_eop_mode[0], 2);
-    EXPECT_EQ(record_.rs232_first_pos[0], 20);
-    EXPECT_EQ(record_.rs232_last_pos[0], 45);
+    EXPECT_EQ(static_cast<int>(record_.rs232_first_pos[0]), 20);  // packed: no reference
+    EXPECT_EQ(static_cast<int>(record_.rs232_last_pos[0]), 45);
 }
 
 TEST_F(ChannelDialogsTest, Rs232NotationBoxNeverLosesStoredBytes) {

@@ -146,8 +146,8 @@ TEST(Rs232SetupRules, OkSwapsPositions) {
     rules.TakeFirstPosition("30");
     rules.TakeLastPosition("10");
     EXPECT_EQ(rules.Ok().fault, Rs232Fault::kNone);
-    EXPECT_EQ(rules.Copy().rs232_first_pos[1], 10);
-    EXPECT_EQ(rules.Copy().rs232_last_pos[1], 30);
+    EXPECT_EQ(static_cast<int>(rules.Copy().rs232_first_pos[1]), 10);  // packed: no reference
+    EXPECT_EQ(static_cast<int>(rules.Copy().rs232_last_pos[1]), 30);
 }
 
 struct OkCase {
