@@ -232,6 +232,32 @@ TEST_F(ChannelDialogsTest, Rs232NotationBoxNeverLosesStoredBytes) {
     EXPECT_EQ(runner_.runs, 1);
 }
 
+// A stored "{CR}" is four plain bytes that show like the escape: passing through the boxes
+// without editing them must not turn them into a carriage return.
+TEST_F(ChannelDialogsTest, BoxesLeftUneditedLeaveTheirFields) {
+    record_.rs232_eop_mode[0] = 1;
+    record_.rs232_parse_flags[0] = 1;
+    SetFieldText(record_.rs232_match_text[0], "{CR}");
+    record_.read_switch[0] = kReadCmdToHost;
+    SetFieldText(record_.read_switch_text[0], "{Esc}");
+    const PARAM_KV before = record_;
+    auto pass_through = [](QDialog& dialog, const char* name) {
+        QLineEdit* box = Child<QLineEdit>(dialog, name);
+        box->setEnabled(true);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->text(), name == std::string("matchBox") ? "{CR}" : "{Esc}");
+        Click(dialog, "okButton");
+    };
+    runner_.script = [&](QDialog& dialog) { pass_through(dialog, "matchBox"); };
+    dialogs_.OpenRs232Setup(9);
+    runner_.script = [&](QDialog& dialog) { pass_through(dialog, "hostCommand"); };
+    dialogs_.OpenHostCommand(1);
+    EXPECT_EQ(runner_.runs, 2);
+    EXPECT_EQ(std::memcmp(&record_, &before, sizeof record_), 0);
+}
+
 TEST_F(ChannelDialogsTest, HostCommandFromItsKeyTakesTheFocusedBoxOnEnter) {
     runner_.script = [&](QDialog& dialog) {
         QLineEdit* box = Child<QLineEdit>(dialog, "hostCommand");
