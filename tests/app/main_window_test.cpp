@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 #include <chrono>
@@ -16,11 +18,13 @@
 #include <fstream>
 #include <thread>
 
+#include "app/about_box.h"
 #include "app/kv_interface_setup_app.h"
 #include "app/main_frame.h"
 #include "grid/kv_grid.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
+#include "stand_in_program.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "view/kv_interface_setup_view.h"
@@ -262,32 +266,13 @@ TEST_F(MainWindowFixture, DroppedFileAsksBeforeReplacingEdits) {
     EXPECT_TRUE(Frame().RecentFileActions()[0]->text().endsWith(QStringLiteral("dropped.vlmw_kv")));
 }
 
-// A stand-in for the serial test program that writes its arguments to a file.
 class SerialTestProgramFixture : public MainWindowFixture {
 protected:
     void SetUp() override {
-        const std::string script = dir.File("LinkProber");
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                              << dir.File("args.tmp") << "\"\nmv \"" << dir.File("args.tmp")
-                              << "\" \"" << dir.File("args.txt") << "\"\n";
-        QFile::setPermissions(QString::fromStdString(script),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteArgumentRecorder(dir);
         ASSERT_TRUE(Start());
     }
-    std::string RecordedArguments() {
-        const std::string file = dir.File("args.txt");
-        for (int i = 0; i < 100 && !std::ifstream(file).good(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        std::ifstream in(file);
-        std::string line;
-        std::string all;
-        while (std::getline(in, line)) {
-            all += (all.empty() ? "" : " ") + line;
-        }
-        std::remove(file.c_str());
-        return all;
-    }
+    std::string RecordedArguments() { return ::RecordedArguments(dir); }
 };
 
 TEST_F(SerialTestProgramFixture, StartsWithTheConnectionWhenOneIsKnown) {
@@ -314,6 +299,53 @@ TEST_F(MainWindowFixture, MissingSerialTestProgramIsReported) {
               "A copy of LinkProber.exe must be located in the same folder as "
               "Kv_Interface_Setup.exe.     ");
     EXPECT_EQ(prompts.Messages()[0].icon, PromptIcon::kExclamation);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowFixture, MissingUsersGuideIsReported) {
+    ASSERT_TRUE(Start());
+    prompts.Answer(PromptAnswer::kOk);
+    Frame().RunCommand(Command::kUsersGuide);
+    EXPECT_EQ(prompts.MessageTexts(),
+              std::vector<std::string>{
+                  "Unable to open an appropriate PDF reader.\nA copy of the Adobe Acrobat PDF "
+                  "reader version 7 (or equivalent) must be installed on this computer.     "});
+}
+
+TEST_F(MainWindowFixture, StatusBarIsReadyWithUnlitLockKeysOffX) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "Ready");
+    Frame().statusBar()->showMessage(QStringLiteral("Create a new Kv Interface setup"));
+    Frame().statusBar()->clearMessage();
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "Ready");
+    EXPECT_EQ(Frame().IndicatorLabel(0)->text(), "CAP");
+    EXPECT_EQ(Frame().IndicatorLabel(1)->text(), "NUM");
+    EXPECT_EQ(Frame().IndicatorLabel(2)->text(), "SCRL");
+}
+
+TEST(AboutBox, ShowsTheProgramAndLiveContactLinks) {
+    CAbout_Box about;
+    EXPECT_EQ(about.windowTitle(), "About Tallwyn Kv Setup");
+    QStringList lines;
+    for (QLabel* label : about.findChildren<QLabel*>()) {
+        lines << label->text();
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("Tallwyn Kv Interface Setup")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Version 1.1.0.11")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Released June 19, 2013")));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("This setup utility is for use with the Tallwyn Kv Interface.\n")));
+    const QString html = about.ContactBox()->toHtml();
+    for (const char* label :
+         {"Phone:", "FAX:", "Web:", "Email:", "Hours:", "Address:", "How to contact Velmorrow:"}) {
+        EXPECT_TRUE(html.contains(QLatin1String(label))) << label;
+    }
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"mailto:")));
+    EXPECT_EQ(about.ContactBox()->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(CAbout_Box::FollowLink(QStringLiteral("Monday to Friday")));
 }
 
 }  // namespace

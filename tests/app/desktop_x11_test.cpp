@@ -1,0 +1,96 @@
+// The serial test program command and the lock-key lights on a real X server (the tests skip
+// without one; `make test` provides a private one).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "app/kv_interface_setup_app.h"
+#include "app/main_frame.h"
+#include "platform/keyboard_indicators.h"
+#include "stand_in_program.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+
+// Xlib's macros clash with names in GoogleTest: include it last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+class DesktopX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) {
+            GTEST_SKIP() << "no X server (DISPLAY unset or unreachable)";
+        }
+    }
+    void TearDown() override {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    Display* display_ = nullptr;
+};
+
+TEST_F(DesktopX11Test, RunningSerialTestProgramIsRaisedNotStartedAgain) {
+    // A minimised window that looks like the running serial test program.
+    const Window prober =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 60, 40, 0, 0, 0);
+    XStoreName(display_, prober, "Velmorrow LinkProber - COM3");
+    XSelectInput(display_, prober, StructureNotifyMask);
+    XMapWindow(display_, prober);
+    XEvent event;
+    do {
+        XWindowEvent(display_, prober, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+    XIconifyWindow(display_, prober, DefaultScreen(display_));
+    XUnmapWindow(display_, prober);  // without a window manager nobody else unmaps it
+    XSync(display_, False);
+
+    CTemp_Dir dir;
+    WriteArgumentRecorder(dir);
+    CScripted_Prompts prompts;
+    CMemory_Settings_Store settings;
+    CKv_Interface_SetupApp app(settings, prompts, dir.Path().string() + "/");
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("kv-interface-setup")}));
+
+    // Hidden windows are not found: the program starts.
+    app.Frame()->RunCommand(Command::kSerialTestProgram);
+    EXPECT_EQ(RecordedArguments(dir), "-H -ATWSERIES");
+
+    XMapWindow(display_, prober);
+    XSync(display_, False);
+    XIconifyWindow(display_, prober, DefaultScreen(display_));
+    XSync(display_, False);
+    app.Frame()->RunCommand(Command::kSerialTestProgram);
+    EXPECT_EQ(RecordedArguments(dir, std::chrono::milliseconds(500)), "");
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, prober, &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    XDestroyWindow(display_, prober);
+    XSync(display_, False);
+}
+
+TEST_F(DesktopX11Test, LockLightsAreReadFromTheKeyboard) {
+    CKeyboard_Indicators lights;
+    EXPECT_TRUE(lights.Available());
+    lights.Read();
+}
+
+TEST(KeyboardIndicatorsWithoutDisplay, AllLightsStayOff) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
+    CKeyboard_Indicators lights;
+    EXPECT_FALSE(lights.Available());
+    EXPECT_EQ(lights.Read(), KeyboardIndicatorState{});
+    if (display != nullptr) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+}
+
+}  // namespace
