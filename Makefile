@@ -40,11 +40,11 @@ test: build
 run: build
 	$(BUILD)/src/app/kv-interface-setup
 
-# docs/main-window.png: the main window at start, on a private X server.
+# docs/main-window.png: the main window with a filled channel grid, on a private X server.
 screenshot: build
 	@command -v import >/dev/null || $(SUDO) apt-get install -y --no-install-recommends $(SCREENSHOT_PACKAGES)
 	xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshot/main_window.sh \
-	  $(BUILD)/src/app/kv-interface-setup docs/main-window.png
+	  $(BUILD)/src/app/kv-interface-setup docs/main-window.png tools/screenshot/filled_grid.vlmw_kv
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
