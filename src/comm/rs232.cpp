@@ -120,6 +120,7 @@ void CRS232::ClosePort() {
     ring_.shrink_to_fit();
     ring_head_ = ring_tail_ = ring_count_ = 0;
     chunk_unsent_ = 0;
+    drop_chunk_ = false;
 }
 
 std::size_t CRS232::BytesAvailable() {
@@ -208,10 +209,13 @@ void CRS232::PurgeOutput() {
     if (!open_) {
         return;
     }
-    std::lock_guard<std::mutex> lock(ring_lock_);
-    device_->FlushOutput();
-    ring_head_ = ring_tail_ = ring_count_ = 0;
-    output_progress_.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(ring_lock_);
+        device_->FlushOutput();
+        ring_head_ = ring_tail_ = ring_count_ = 0;
+        drop_chunk_ = true;  // the writer's chunk in hand goes too
+    }
+    wake_.Signal();
 }
 
 void CRS232::ClearBuffersAndWait(milliseconds wait) {
@@ -338,6 +342,10 @@ void CRS232::WriterThread() {
             std::lock_guard<std::mutex> lock(ring_lock_);
             if (stop_requested_) {
                 return;
+            }
+            if (drop_chunk_) {
+                drop_chunk_ = false;
+                sent = chunk.size();
             }
             if (sent == chunk.size()) {
                 sent = 0;

@@ -123,6 +123,7 @@ private:
     std::size_t ring_count_ = 0;
     std::size_t chunk_unsent_ = 0;
     bool stop_requested_ = false;
+    bool drop_chunk_ = false;
     CWake_Signal wake_;
     std::thread writer_;
     std::atomic<bool> write_failed_{false};

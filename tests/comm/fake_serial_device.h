@@ -31,6 +31,11 @@ public:
         bool exists = true;
         bool fail_writes = false;
         bool stall_writes = false;  // the line never takes a byte
+        // Writes that would carry the total past this many bytes fail.
+        std::size_t fail_after = SIZE_MAX;
+        // Written bytes from index echo_from up to echo_to come back as input.
+        std::size_t echo_from = 0;
+        std::size_t echo_to = 0;
         bool open = false;
     };
 
@@ -74,10 +79,16 @@ public:
     }
     long Write(const uint8_t* bytes, std::size_t size) override {
         std::lock_guard<std::mutex> lock(state_.mutex);
-        if (state_.fail_writes) {
+        std::vector<uint8_t>& written = state_.record.written;
+        if (state_.fail_writes || written.size() + size > state_.fail_after) {
             return -1;
         }
-        state_.record.written.insert(state_.record.written.end(), bytes, bytes + size);
+        for (std::size_t i = 0; i < size; ++i) {
+            if (written.size() >= state_.echo_from && written.size() < state_.echo_to) {
+                state_.input.push_back(bytes[i]);
+            }
+            written.push_back(bytes[i]);
+        }
         return static_cast<long>(size);
     }
     SerialWait WaitReadable(std::chrono::milliseconds timeout) override {

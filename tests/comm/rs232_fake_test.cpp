@@ -143,7 +143,11 @@ TEST_F(Rs232FakeTest, WaitOutputSentFailsOnAWriteErrorAndOnAStalledLine) {
     port_.Write(&accept, 1);
     EXPECT_FALSE(port_.WaitOutputSent(milliseconds(100)));
     EXPECT_EQ(port_.PendingOutputCount(), 1u);
+    // A purge drops the byte the writer holds as well.
     port_.PurgeOutput();
+    EXPECT_TRUE(port_.WaitOutputSent(milliseconds(5000)));
+    EXPECT_EQ(port_.PendingOutputCount(), 0u);
+    port_.Write(&accept, 1);
     port_.ClosePort();  // must not hang on the stalled writer
 }
 

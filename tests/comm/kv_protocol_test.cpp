@@ -1,0 +1,134 @@
+// The exchanges' rules and their bytes on the wire, over a fake device.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "comm/fake_serial_device.h"
+#include "comm/kv_protocol.h"
+#include "setup/param_ops.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ToBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+struct IdentifyCase {
+    const char* name;
+    std::string reply;
+    PortSettings settings;
+    int model;
+    bool accepted;
+};
+
+// clang-format off
+const IdentifyCase kIdentifyCases[] = {
+    {"kv8_at_9600_n81",      "KV8-00,V2.10    9600-N-8-1\r", {1, 9600, 'N', 8, 1},   kModelKv8, true},
+    {"kv4_at_115200_e72",    "KV4-00,xxxxxxx115200-E-7-2\r", {1, 115200, 'E', 7, 2}, kModelKv4, true},
+    {"kv8_tag_for_kv4",      "KV8-00,V2.10    9600-N-8-1\r", {1, 9600, 'N', 8, 1},   kModelKv4, false},
+    {"tag_in_lower_case",    "kv8-00,V2.10    9600-N-8-1\r", {1, 9600, 'N', 8, 1},   kModelKv8, false},
+    {"echo_of_other_parity", "KV8-00,V2.10    9600-E-7-1\r", {1, 9600, 'N', 8, 1},   kModelKv8, false},
+    {"echo_of_other_rate",   "KV8-00,V2.10   19200-N-8-1\r", {1, 9600, 'N', 8, 1},   kModelKv8, false},
+    {"28_bytes",             "KV8-00,V2.10     9600-N-8-1\r", {1, 9600, 'N', 8, 1},  kModelKv8, false},
+    {"26_bytes",             "KV8-00,V2.10   9600-N-8-1\r",  {1, 9600, 'N', 8, 1},   kModelKv8, false},
+};
+// clang-format on
+
+class IdentifyRuleTest : public ::testing::TestWithParam<IdentifyCase> {};
+
+TEST_P(IdentifyRuleTest, AcceptsOnlyTheExactLine) {
+    const IdentifyCase& c = GetParam();
+    const Bytes reply = ToBytes(c.reply);
+    EXPECT_EQ(IdentificationMatches(reply.data(), reply.size(), c.settings, c.model), c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IdentifyRuleTest, ::testing::ValuesIn(kIdentifyCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(BannerLine, LabelsAtTheFirstByteCarryTheirValues) {
+    BannerInfo info;
+    const auto take = [&info](const std::string& line) {
+        return TakeBannerLine(reinterpret_cast<const uint8_t*>(line.data()), line.size(), info);
+    };
+    EXPECT_TRUE(take("  Model Number.......  KV8-00"));
+    EXPECT_TRUE(take("  Serial number......  "));         // empty: stays absent
+    EXPECT_FALSE(take("\n  Firmware version...  2.10"));  // a line feed first: skipped
+    EXPECT_FALSE(take("Tallwyn Kv8 Interface"));
+    EXPECT_TRUE(take("  Firmware date......  2024"));
+    EXPECT_TRUE(take("  Firmware date......  2025"));  // a later line replaces
+    EXPECT_EQ(info.model_name.value_or("-"), "KV8-00");
+    EXPECT_FALSE(info.serial_number.has_value());
+    EXPECT_FALSE(info.firmware_version.has_value());
+    EXPECT_EQ(info.firmware_date.value_or("-"), "2025");
+    EXPECT_FALSE(info.Complete());
+}
+
+class ProtocolFakeTest : public ::testing::Test {
+protected:
+    ProtocolFakeTest() : port_(std::make_unique<CFake_Serial_Device>(state_)) {
+        ResetToDefaults(image_, kModelKv8);
+        image_.start_channel = 7;
+    }
+    const uint8_t* ImageBytes() const { return reinterpret_cast<const uint8_t*>(&image_); }
+    Bytes Written() {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        return state_.record.written;
+    }
+    std::vector<SerialLine> Lines() {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        return state_.record.lines;
+    }
+
+    const PortSettings host_{2, 19200, 'E', 7, 1};
+    CFake_Serial_Device::State state_;
+    CRS232 port_;
+    PARAM_KV image_{};
+};
+
+TEST_F(ProtocolFakeTest, ReadSetupSendsItsCommandsAtTheRightRates) {
+    for (int dump = 0; dump < 2; ++dump) {
+        state_.input.insert(state_.input.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
+    }
+    PARAM_KV read{};
+    ASSERT_TRUE(ReadSetup(port_, host_, read));
+    EXPECT_EQ(std::memcmp(&read, &image_, sizeof read), 0);
+    EXPECT_EQ(Written(), ToBytes("<@:H<@:A<@:A<@:I"));
+    const std::vector<SerialLine> lines = {{19200, 'E', 7, 1}, {57600, 'N', 8, 1}};
+    EXPECT_EQ(Lines(), lines);
+    EXPECT_FALSE(port_.IsOpen());
+}
+
+TEST_F(ProtocolFakeTest, SendSetupWritesImageAndAcceptByteAfterAMatchingEcho) {
+    state_.echo_from = 8;  // after "<@:H" and "<@:C"
+    state_.echo_to = 8 + kSetupImageSize;
+    ASSERT_TRUE(SendSetup(port_, host_, image_));
+    Bytes expected = ToBytes("<@:H<@:C");
+    expected.insert(expected.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
+    expected.push_back(0xD4);
+    EXPECT_EQ(Written(), expected);
+    EXPECT_FALSE(port_.IsOpen());
+}
+
+TEST_F(ProtocolFakeTest, SendSetupFailsWhenTheAcceptByteCannotBeWritten) {
+    state_.echo_from = 8;
+    state_.echo_to = 8 + kSetupImageSize;
+    state_.fail_after = 8 + kSetupImageSize;  // everything but the accept byte goes out
+    EXPECT_FALSE(SendSetup(port_, host_, image_));
+    EXPECT_EQ(Written().size(), 8 + kSetupImageSize);
+}
+
+TEST_F(ProtocolFakeTest, SendSetupAnswersAWrongEchoWithASpace) {
+    state_.input.assign(kSetupImageSize, 0x00);  // an echo of nothing like the image
+    EXPECT_FALSE(SendSetup(port_, host_, image_));
+    const Bytes written = Written();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), 0x20);
+    EXPECT_EQ(written.size(), 8 + kSetupImageSize + 1);
+}
+
+}  // namespace
