@@ -17,6 +17,7 @@ QWidget* CGrid_Cell_Delegate::createEditor(QWidget* parent, const QStyleOptionVi
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setMaxLength(kLabelMaxChars);
+        line->setFont(index.data(Qt::FontRole).value<QFont>());
         line->setAlignment(Qt::AlignCenter);
     }
     return editor;
