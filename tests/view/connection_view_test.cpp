@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include "support/scripted_prompts.h"
 #include "view/connection_commands.h"
 #include "view/kv_interface_setup_view.h"
+#include "view/progress_dialog_cancel.h"
 
 namespace {
 
@@ -124,6 +127,53 @@ TEST_F(ConnectionView, ASendUpdatesTheCommunicationsLine) {
     EXPECT_EQ(prompts_.Messages()[0].icon, PromptIcon::kInformation);
     EXPECT_EQ(Line(0), "COM1 @ 19.2K-E-7-1");
     EXPECT_EQ(store_.GetProfileInt(kSettingsSection, "BaudRate", 0), 19200);
+}
+
+// Presses Cancel in the progress dialog while the second candidate is tried, and notes what
+// the user sees meanwhile.
+class CCancelling_Link : public CFake_Link {
+public:
+    CQt_Connection_Feedback* feedback = nullptr;
+    QWidget* window = nullptr;
+    bool waited = true;
+    bool window_disabled = true;
+    QString second_line;
+
+    bool Identify(const PortSettings& settings, int asked_model) override {
+        const QCursor* cursor = QApplication::overrideCursor();
+        waited = waited && cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+        window_disabled = window_disabled && !window->isEnabled();
+        CProgressDialog_Cancel* progress = feedback->Progress();
+        if (progress != nullptr && identified.size() == 1) {
+            second_line = progress->SecondLine();
+            QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+        }
+        return CFake_Link::Identify(settings, asked_model);
+    }
+};
+
+TEST_F(ConnectionView, CancelInTheProgressDialogEndsTheSearch) {
+    CCancelling_Link cancelling;
+    cancelling.feedback = &View()->ConnectionCommands().Feedback();
+    cancelling.window = frame_.get();
+    View()->ConnectionCommands().UseLink(
+        cancelling, {[] {
+                         return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
+                     },
+                     [](const std::string&) { return true; }});
+    prompts_.Answer(PromptAnswer::kOk);
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    EXPECT_EQ(cancelling.identified.size(), 2u);
+    EXPECT_EQ(cancelling.second_line, "Currently checking serial port COM1 @ 9600 baud");
+    EXPECT_TRUE(cancelling.waited);
+    EXPECT_TRUE(cancelling.window_disabled);
+    EXPECT_EQ(
+        prompts_.MessageTexts(),
+        std::vector<std::string>{"Cannot find an Kv8 Interface connected to your PC.          "});
+    EXPECT_FALSE(View()->IsConnected());
+    EXPECT_TRUE(frame_->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(View()->ConnectionCommands().Feedback().Progress(), nullptr);
 }
 
 }  // namespace
