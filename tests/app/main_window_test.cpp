@@ -349,3 +349,34 @@ TEST(AboutBox, ShowsTheProgramAndLiveContactLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowFixture, RecentFileMenuListsSavedFilesAndOpensThem) {
+    ASSERT_TRUE(Start());
+    const std::string kv4 = Kv4File("kv4.vlmw_kv");
+    ASSERT_TRUE(Doc().OpenFile(kv4));
+    const std::string copy = dir.File("copy.vlmw_kv");
+    prompts.ChooseFile(copy);
+    Frame().RunCommand(Command::kSaveAs);
+    const std::vector<QAction*> recent = Frame().RecentFileActions();
+    ASSERT_TRUE(recent[0]->isVisible());
+    EXPECT_EQ(recent[0]->text(), QStringLiteral("&1 ") + QString::fromStdString(copy));
+    EXPECT_EQ(recent[1]->text(), QStringLiteral("&2 ") + QString::fromStdString(kv4));
+    EXPECT_FALSE(recent[2]->isVisible());
+    EXPECT_EQ(recent[0]->statusTip(), "Open this document");
+
+    Frame().RunCommand(Command::kNew);
+    EXPECT_EQ(Doc().model, kModelKv4);  // a new setup keeps the current model
+    EXPECT_TRUE(prompts.Messages().empty());
+    // The model travels in the record: switching it is a change worth asking about.
+    Frame().RunCommand(Command::kModelKv8);
+    prompts.Answer(PromptAnswer::kNo);
+    recent[1]->trigger();
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(Frame().windowTitle(), "Tallwyn Kv Interface Setup - kv4.vlmw_kv");
+    EXPECT_EQ(Doc().model, kModelKv4);
+    EXPECT_EQ(settings.GetProfileString("Recent File List", "File1", ""), kv4);
+}
+
+}  // namespace
