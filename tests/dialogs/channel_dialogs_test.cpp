@@ -232,6 +232,17 @@ TEST_F(ChannelDialogsTest, Rs232NotationBoxNeverLosesStoredBytes) {
     EXPECT_EQ(runner_.runs, 1);
 }
 
+TEST_F(ChannelDialogsTest, Rs232NotationBoxShowsWhatItStores) {
+    record_.rs232_read_mode[0] = 3;
+    runner_.script = [&](QDialog& dialog) {
+        TypeAndLeave(dialog, "readCommand", "{\\x1b}P{bksp}0123456789");
+        EXPECT_EQ(Child<QLineEdit>(dialog, "readCommand")->text(), "{Esc}P{BkSp}0123456");
+        Click(dialog, "okButton");
+    };
+    dialogs_.OpenRs232Setup(9);
+    EXPECT_EQ(FieldText(record_.rs232_read_cmd[0]), "\x1bP\b0123456");
+}
+
 // A stored "{CR}" is four plain bytes that show like the escape: passing through the boxes
 // without editing them must not turn them into a carriage return.
 TEST_F(ChannelDialogsTest, BoxesLeftUneditedLeaveTheirFields) {
