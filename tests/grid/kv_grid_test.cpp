@@ -88,6 +88,24 @@ TEST_F(KvGridTest, AReadOnlyCellIgnoresItsKey) {
     EXPECT_EQ(record_.eop_code[1], 1);
 }
 
+TEST_F(KvGridTest, KeysNoColumnTakesChangeNothingAndDoNotMove) {
+    record_.cmd_to_host_flag = 1;
+    record_.read_switch[0] = kReadCmdToHost;
+    grid_.RefreshRow(record_, 1, kRefreshPlain);
+    const PARAM_KV before = record_;
+    grid_.SetCurrentCell(1, kColEopChar);
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
+        Key(key);  // through row 1's Read Switch cell
+    }
+    EXPECT_EQ(grid_.currentColumn(), kColReadSwitch);
+    grid_.SetCurrentCell(2, kColGageType);
+    Key(Qt::Key_R);  // not offered on row 2, and no search for a cell starting with "R"
+    Key(Qt::Key_S);
+    EXPECT_EQ(grid_.CurrentGridRow(), 2);
+    EXPECT_EQ(grid_.currentColumn(), kColGageType);
+    EXPECT_EQ(std::memcmp(&record_, &before, sizeof record_), 0);
+}
+
 TEST_F(KvGridTest, HomeAndEndMoveWithinTheRow) {
     grid_.SetCurrentCell(3, kColChanId);
     Key(Qt::Key_Home);
