@@ -27,6 +27,7 @@
 #include "stand_in_program.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
+#include "view/dialog_units.h"
 #include "view/kv_interface_setup_view.h"
 
 namespace {
@@ -377,6 +378,31 @@ TEST_F(MainWindowFixture, RecentFileMenuListsSavedFilesAndOpensThem) {
     EXPECT_EQ(Frame().windowTitle(), "Tallwyn Kv Interface Setup - kv4.vlmw_kv");
     EXPECT_EQ(Doc().model, kModelKv4);
     EXPECT_EQ(settings.GetProfileString("Recent File List", "File1", ""), kv4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogUnits, ScaleByTheFontsAverageCharacterAndHeight) {
+    const CDialog_Units tahoma(6, 13);  // "MS Shell Dlg" 8 points at 96 dpi
+    EXPECT_EQ(tahoma.Rect(4, 80, 631, 128), QRect(6, 130, 947, 208));
+    EXPECT_EQ(tahoma.X(639), 959);
+    EXPECT_EQ(tahoma.Y(341), 554);
+    const CDialog_Units from_font(DialogFont());
+    EXPECT_GT(from_font.BaseWidth(), 3);
+    EXPECT_GT(from_font.BaseHeight(), from_font.BaseWidth());
+}
+
+TEST_F(MainWindowFixture, FormControlsSitAtTheirDialogUnitPlaces) {
+    ASSERT_TRUE(Start());
+    const CDialog_Units units(View().font());
+    EXPECT_EQ(View().size(), QSize(units.X(639), units.Y(341)));
+    EXPECT_EQ(View().Grid()->geometry(), units.Rect(4, 80, 631, 128));
+    EXPECT_EQ(View().FindButton()->geometry(), units.Rect(224, 39, 62, 24));
+    EXPECT_EQ(View().InstructionsBox()->geometry(), units.Rect(12, 236, 616, 97));
+    EXPECT_EQ(View().StatusLine(3)->pos(), units.Rect(92, 52, 1, 1).topLeft());
+    EXPECT_EQ(View().StartChannelList()->pos(), units.Rect(556, 18, 1, 1).topLeft());
 }
 
 }  // namespace
