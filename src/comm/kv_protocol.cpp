@@ -111,32 +111,31 @@ void RequestBanner(CRS232& port) {
     port.WriteString(kBannerCommand);
 }
 
+bool CBanner_Collector::Take(uint8_t byte) {
+    if (byte == kLineEnd) {
+        TakeBannerLine(line_, size_, info_);
+        size_ = 0;
+        return info_.Complete();
+    }
+    if (size_ == kBannerLineBufferSize) {
+        size_ = 0;  // a line too long for the buffer is dropped
+    }
+    line_[size_++] = byte;
+    return info_.Complete();
+}
+
 BannerInfo CollectBanner(CRS232& port) {
-    BannerInfo info;
-    uint8_t line[kBannerLineBufferSize];
-    std::size_t size = 0;
+    CBanner_Collector collector;
     // The limit counts from the start and is not renewed by traffic.
     const Clock::time_point deadline = Clock::now() + kBannerTimeLimit;
-    while (!info.Complete()) {
+    for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            break;
-        }
         uint8_t byte = 0;
-        if (port.ReadCount(&byte, 1, left) != 1) {
-            break;  // the time limit ran out or the device is gone
+        if (left.count() <= 0 || port.ReadCount(&byte, 1, left) != 1 || collector.Take(byte)) {
+            break;  // the time limit ran out, the device is gone, or all four values came
         }
-        if (byte == kLineEnd) {
-            TakeBannerLine(line, size, info);
-            size = 0;
-            continue;
-        }
-        if (size == kBannerLineBufferSize) {
-            size = 0;  // a line too long for the buffer is dropped
-        }
-        line[size++] = byte;
     }
-    return info;
+    return collector.Info();
 }
 
 BannerInfo ReadBanner(CRS232& port) {

@@ -86,6 +86,20 @@ struct BannerInfo {
 // Returns whether the line carried a label.
 bool TakeBannerLine(const uint8_t* line, std::size_t size, BannerInfo& info);
 
+// Splits the banner into lines in a 100-byte buffer and keeps the labelled values. A line that
+// fills the buffer without a CR is dropped.
+class CBanner_Collector {
+public:
+    // Takes one byte; true once all four values are kept.
+    bool Take(uint8_t byte);
+    const BannerInfo& Info() const { return info_; }
+
+private:
+    BannerInfo info_;
+    uint8_t line_[kBannerLineBufferSize] = {};
+    std::size_t size_ = 0;
+};
+
 // Banner, on the port that Identify left open: asks for the banner, collects the four values
 // for at most 4000 ms, discards the rest and closes the port.
 BannerInfo ReadBanner(CRS232& port);
