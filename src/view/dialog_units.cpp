@@ -47,7 +47,11 @@ void PlaceDialogOnScreen(QWidget* dialog) {
         return;
     }
     const QRect area = screen->geometry();
-    const QSize size = dialog->frameGeometry().size().expandedTo(dialog->sizeHint());
+    // Once shown the window has its final size, which a wrapped text may keep narrower than its
+    // size hint; before that the hint is the best guess.
+    const QSize size = dialog->isVisible()
+                           ? dialog->frameGeometry().size()
+                           : dialog->frameGeometry().size().expandedTo(dialog->sizeHint());
     const PixelRect placed =
         PlaceDialog({area.x(), area.y(), area.width(), area.height()}, size.width(), size.height());
     dialog->move(placed.x, placed.y);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <cstring>
 #include <functional>
@@ -28,6 +29,16 @@ void ProcessPosted() {
     }
 }
 
+// Horizontally centred, the top at a quarter of the height left free.
+void ExpectPlacedOnScreen(const QDialog& dialog) {
+    const QRect screen = dialog.screen()->geometry();
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_NEAR(frame.x(), screen.x() + (screen.width() - frame.width()) / 2, 1)
+        << dialog.windowTitle().toStdString();
+    EXPECT_NEAR(frame.y(), screen.y() + (screen.height() - frame.height()) / 4, 1)
+        << dialog.windowTitle().toStdString();
+}
+
 // Shows the dialog without a modal loop and lets the test work it like a user.
 class CScripted_Runner : public CDialog_Runner {
 public:
@@ -42,6 +53,7 @@ public:
         dialog.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QApplication::processEvents();
+        ExpectPlacedOnScreen(dialog);
         if (script) {
             script(dialog);
         }
