@@ -60,6 +60,7 @@ CAvailable_SP_Dlg::CAvailable_SP_Dlg(QWidget* parent, CSettings_Store& store, CP
                                      SerialDeviceSource devices)
     : QDialog(parent), store_(store), prompts_(prompts) {
     setWindowTitle(QString::fromLatin1(kAvailablePortsTitle));
+    setFont(DialogFont());
     auto* instructions_frame = new QGroupBox(QStringLiteral("Instructions: "), this);
     auto* instructions = new QLabel(QString::fromLatin1(kInstructions), instructions_frame);
     instructions->setWordWrap(true);
