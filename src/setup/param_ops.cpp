@@ -113,12 +113,13 @@ void ApplyRs232Preset(PARAM_KV& record, int slot) { SetSlotDefaults(record, slot
 
 void ApplyConsistencyRules(PARAM_KV& record, int row, int model) {
     const int i = row - 1;
-    // A format beyond the table, as a file may hold, is shown as it is and changes nothing.
+    // A format beyond the table, as a file may hold, is not a fixed format: an order left at
+    // "no order" becomes Meas, as for Left and Right.
     if (IsFixedFormat(record.meas_format[i])) {
         record.chan_id_kind[i] = kChanIdNone;
         record.output_order[i] = kOrderNone;
         ClearField(record.chan_label[i]);
-    } else if (!SendsRawText(record, row) && record.output_order[i] == kOrderNone) {
+    } else if (record.output_order[i] == kOrderNone) {
         record.output_order[i] = kOrderMeas;
     }
     if (!LettersOffered(record) && record.chan_id_kind[i] == kChanIdLetter) {

@@ -122,9 +122,10 @@ TEST(OutsideValues, AnswerWithoutIndexingBeyondATableOrChangingTheRecord) {
     record.meas_format[2] = 200;
     record.output_order[2] = kOrderNone;
     record.chan_id_kind[2] = 255;
-    const PARAM_KV before = record;
+    PARAM_KV expected = record;
+    expected.output_order[2] = kOrderMeas;  // an unknown format is not a fixed one
     ApplyConsistencyRules(record, 3, ModelOfRecord(record));
-    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
 
     EXPECT_EQ(ModelOfRecord(record), kModelKv4);
     record.model_code = 1;
