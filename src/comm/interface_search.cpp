@@ -174,6 +174,11 @@ bool CKv_Connection::RunCandidates(int model) {
 // Written as one group, in this order, so that the next find starts with this connection.
 void CKv_Connection::RememberConnection() {
     store_.WriteProfileInt(kSettingsSection, kComPortKey, settings_.port.port);
+    RememberLineSettings();
+}
+
+// The six line keys alone: a send may move the host link, but not the port.
+void CKv_Connection::RememberLineSettings() {
     store_.WriteProfileInt(kSettingsSection, kBaudRateKey, settings_.port.baud);
     store_.WriteProfileInt(kSettingsSection, kParityKey, settings_.port.parity);
     store_.WriteProfileInt(kSettingsSection, kDataBitsKey, settings_.port.data_bits);

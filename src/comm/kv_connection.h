@@ -81,6 +81,7 @@ private:
     bool TryRemembered(int model);
     bool RunCandidates(int model);
     void RememberConnection();
+    void RememberLineSettings();
 
     CSettings_Store& store_;
     CKv_Link& link_;

@@ -72,12 +72,7 @@ TransferResult CKv_Connection::SendParameters(int model, PARAM_KV& record) {
             status_.communications = "COM" + std::to_string(settings_.port.port) + " @ " +
                                      BaudText(record.host_baud_code) + "-" +
                                      CommText(record.host_comm_code);
-            store_.WriteProfileInt(kSettingsSection, kBaudRateKey, settings_.port.baud);
-            store_.WriteProfileInt(kSettingsSection, kParityKey, settings_.port.parity);
-            store_.WriteProfileInt(kSettingsSection, kDataBitsKey, settings_.port.data_bits);
-            store_.WriteProfileInt(kSettingsSection, kStopBitsKey, settings_.port.stop_bits);
-            store_.WriteProfileInt(kSettingsSection, kBaudRateCodeKey, settings_.baud_code);
-            store_.WriteProfileInt(kSettingsSection, kCommParamCodeKey, settings_.comm_code);
+            RememberLineSettings();
         }
     }
     if (!sent) {

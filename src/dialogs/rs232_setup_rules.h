@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dialogs/dialog_rules_common.h"
+#include "setup/code_tables.h"
 #include "setup/param_kv.h"
 
 // The rules of the RS-232 setup dialog of one channel. They work on a private copy of the whole
@@ -19,22 +20,6 @@ inline constexpr CodedEntry kRs232CommEntries[] = {
 };
 inline constexpr CodedEntry kRs232EopCharEntries[] = {
     {"Carriage Return", 13}, {"Line Feed", 10}, {"Tab", 9}, {"Comma", 44}};
-
-// Bits of rs232_eop_mode and rs232_parse_flags.
-enum Rs232EopBit : int { kEopSendImmediately = 1, kEopCharacter = 2, kEopGapTime = 4 };
-enum Rs232ParseBit : int {
-    kParseMatchString = 1,
-    kParseDiscardOnMatch = 2,
-    kParseCharPositions = 4,
-    kParseFindNumeric = 8,
-    kParseDecimalRequired = 16,
-};
-enum Rs232ReadMode : int {
-    kReadAcceptAll = 0,
-    kReadAcceptNext = 1,
-    kReadHandshakeLow = 2,
-    kReadCommand = 3,
-};
 
 inline constexpr int kGapMinMs = 20;
 inline constexpr int kGapMaxMs = 2000;

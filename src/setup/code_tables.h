@@ -74,6 +74,22 @@ enum ReadSwitch : uint8_t {
 };
 enum CustomField : uint8_t { kFieldUnused = 0, kFieldMeas = 1, kFieldChanId = 2, kFieldLabel = 3 };
 
+// Bits of rs232_eop_mode and rs232_parse_flags.
+enum Rs232EopBit : int { kEopSendImmediately = 1, kEopCharacter = 2, kEopGapTime = 4 };
+enum Rs232ParseBit : int {
+    kParseMatchString = 1,
+    kParseDiscardOnMatch = 2,
+    kParseCharPositions = 4,
+    kParseFindNumeric = 8,
+    kParseDecimalRequired = 16,
+};
+enum Rs232ReadMode : int {
+    kReadAcceptAll = 0,
+    kReadAcceptNext = 1,
+    kReadHandshakeLow = 2,
+    kReadCommand = 3,
+};
+
 inline constexpr const char* kUnknownText = "???";
 
 // Texts of the tables; kUnknownText for any value beyond them.

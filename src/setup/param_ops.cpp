@@ -8,10 +8,7 @@
 namespace {
 
 constexpr uint16_t kParamHeader = 100;
-constexpr uint8_t kParseNumericField = 8;
-constexpr uint8_t kParseDecimalPoint = 16;
-constexpr uint8_t kDefaultParseFlags = kParseNumericField | kParseDecimalPoint;
-constexpr uint8_t kEopAtCharacter = 2;
+constexpr uint8_t kDefaultParseFlags = kParseFindNumeric | kParseDecimalRequired;
 constexpr uint8_t kCarriageReturn = 13;
 
 uint8_t& RowByte(uint8_t (&field)[kRowCount], int row) { return field[row - 1]; }
@@ -27,7 +24,7 @@ bool IsFixedFormat(uint8_t format) {
 
 void RequireNumericField(PARAM_KV& record, int row) {
     if (SendsRawText(record, row)) {
-        record.rs232_parse_flags[SlotOfRow(row)] |= kParseNumericField | kParseDecimalPoint;
+        record.rs232_parse_flags[SlotOfRow(row)] |= kParseFindNumeric | kParseDecimalRequired;
     }
 }
 
@@ -36,13 +33,13 @@ void RequireNumericField(PARAM_KV& record, int row) {
 void SetSlotDefaults(PARAM_KV& record, int slot) {
     record.rs232_baud_code[slot] = 5;
     record.rs232_comm_code[slot] = 0;
-    record.rs232_eop_mode[slot] = kEopAtCharacter;
+    record.rs232_eop_mode[slot] = kEopCharacter;
     record.rs232_eop_char[slot] = kCarriageReturn;
     record.rs232_gap_time[slot] = 10;
     record.rs232_parse_flags[slot] = kDefaultParseFlags;
     record.rs232_first_pos[slot] = 1;
     record.rs232_last_pos[slot] = 50;
-    record.rs232_read_mode[slot] = 0;
+    record.rs232_read_mode[slot] = kReadAcceptAll;
     record.rs232_dtr_high[slot] = 1;
     record.rs232_read_wait[slot] = 50;
     ClearField(record.rs232_read_cmd[slot]);
@@ -90,7 +87,7 @@ PortSettings CodesToPortSettings(int baud_code, int comm_code) {
 void ApplyOptoPreset(PARAM_KV& record, int slot) {
     record.rs232_baud_code[slot] = 4;
     record.rs232_comm_code[slot] = 2;
-    record.rs232_eop_mode[slot] = kEopAtCharacter;
+    record.rs232_eop_mode[slot] = kEopCharacter;
     record.rs232_eop_char[slot] = kCarriageReturn;
     record.rs232_dtr_high[slot] = 1;
     record.rs232_gap_time[slot] = 100;
@@ -99,7 +96,7 @@ void ApplyOptoPreset(PARAM_KV& record, int slot) {
     record.rs232_last_pos[slot] = 50;
     ClearField(record.rs232_read_cmd[slot]);
     ClearField(record.rs232_match_text[slot]);
-    record.rs232_read_mode[slot] = 2;
+    record.rs232_read_mode[slot] = kReadHandshakeLow;
 }
 
 void ApplyChainPreset(PARAM_KV& record, int row) {

@@ -13,6 +13,7 @@
 #include "stand_in_program.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
+#include "support/x11_display_test.h"
 
 // Xlib's macros clash with names in GoogleTest: include it last.
 #include <X11/Xlib.h>
@@ -20,21 +21,7 @@
 
 namespace {
 
-class DesktopX11Test : public ::testing::Test {
-protected:
-    void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        if (display_ == nullptr) {
-            GTEST_SKIP() << "no X server (DISPLAY unset or unreachable)";
-        }
-    }
-    void TearDown() override {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-    Display* display_ = nullptr;
-};
+using DesktopX11Test = CX11_Display_Test;
 
 TEST_F(DesktopX11Test, RunningSerialTestProgramIsRaisedNotStartedAgain) {
     // A minimised window that looks like the running serial test program.

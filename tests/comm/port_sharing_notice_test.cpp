@@ -12,6 +12,7 @@
 
 #include "comm/port_sharing_notice.h"
 #include "platform/desktop_windows.h"
+#include "support/x11_display_test.h"
 
 // Xlib's macros (None, Bool, Status) clash with names in GoogleTest: include it last.
 #include <X11/Xlib.h>
@@ -71,21 +72,8 @@ private:
     Window window_;
 };
 
-class PortSharingNoticeTest : public ::testing::Test {
+class PortSharingNoticeTest : public CX11_Display_Test {
 protected:
-    void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        if (display_ == nullptr) {
-            GTEST_SKIP() << "no X server (DISPLAY unset or unreachable)";
-        }
-    }
-    void TearDown() override {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-
-    Display* display_ = nullptr;
     std::vector<milliseconds> pauses_;
     CPort_Sharing_Notice notice_{[this](milliseconds pause) { pauses_.push_back(pause); }};
 };
