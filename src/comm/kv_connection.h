@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "comm/connection_feedback.h"
@@ -66,8 +67,10 @@ public:
     void Forget();
 
     // Finds the interface, then reads its setup: the record is replaced whole only when both
-    // dumps agree.
-    TransferResult ReadParameters(int model, PARAM_KV& record);
+    // dumps agree. `show_record` runs once the record is replaced, before the outcome is
+    // reported, so the user reads the message over the setup it speaks of.
+    TransferResult ReadParameters(int model, PARAM_KV& record,
+                                  const std::function<void()>& show_record = {});
     // Finds the interface, normalises the record and sends it; on success the connection and
     // the settings store follow the host link the record names.
     TransferResult SendParameters(int model, PARAM_KV& record);

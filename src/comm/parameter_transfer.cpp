@@ -20,7 +20,8 @@ SetupImage ImageOf(const PARAM_KV& record) {
 
 }  // namespace
 
-TransferResult CKv_Connection::ReadParameters(int model, PARAM_KV& record) {
+TransferResult CKv_Connection::ReadParameters(int model, PARAM_KV& record,
+                                              const std::function<void()>& show_record) {
     if (!Find(model)) {
         return TransferResult::kNotFound;
     }
@@ -30,11 +31,14 @@ TransferResult CKv_Connection::ReadParameters(int model, PARAM_KV& record) {
         CWait_Cursor wait(feedback_);
         link_.ReleasePort();
         read = link_.ReadSetup(settings_.port, image);
-        link_.ResumePort();
         if (read) {
             static_assert(sizeof(PARAM_KV) == std::tuple_size_v<SetupImage>);
             std::memcpy(&record, image.data(), image.size());
+            if (show_record) {
+                show_record();
+            }
         }
+        link_.ResumePort();
     }
     if (!read) {
         feedback_.ShowMessage(

@@ -269,11 +269,8 @@ void CKv_Interface_SetupView::OnFind() {
 
 void CKv_Interface_SetupView::OnReadParameters() {
     CommitPendingEdit();
-    const TransferResult result = commands_->Connection().ReadParameters(doc_.model, record_);
+    commands_->Connection().ReadParameters(doc_.model, record_, [this] { ShowRecord(); });
     ShowConnection();
-    if (result == TransferResult::kDone) {
-        ShowRecord();
-    }
 }
 
 void CKv_Interface_SetupView::OnSendParameters() {

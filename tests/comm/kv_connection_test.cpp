@@ -183,13 +183,23 @@ TEST(ParameterTransfer, AReadReplacesTheRecordWhole) {
     interface_record.start_channel = 5;
     std::memcpy(f.link.image.data(), &interface_record, sizeof interface_record);
     PARAM_KV record = Record(kModelKv4);
-    EXPECT_EQ(f.connection.ReadParameters(kModelKv8, record), TransferResult::kDone);
+    // The new record is shown before the interface is given back and the outcome reported.
+    std::size_t messages_when_shown = 99;
+    std::size_t calls_when_shown = 0;
+    const auto show_record = [&] {
+        EXPECT_EQ(std::memcmp(&record, &interface_record, sizeof record), 0);
+        messages_when_shown = f.feedback.messages.size();
+        calls_when_shown = f.link.calls.size();
+    };
+    EXPECT_EQ(f.connection.ReadParameters(kModelKv8, record, show_record), TransferResult::kDone);
     EXPECT_EQ(std::memcmp(&record, &interface_record, sizeof record), 0);
     EXPECT_EQ(f.feedback.messages.back(),
               "Setup parameters successfully read from the Kv8 interface.     ");
     EXPECT_EQ(f.feedback.icons.back(), MessageIcon::kInformation);
+    EXPECT_EQ(messages_when_shown, f.feedback.messages.size() - 1);
     const std::vector<std::string> tail(f.link.calls.end() - 3, f.link.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"release", "read", "resume"}));
+    EXPECT_EQ(calls_when_shown, f.link.calls.size() - 1);
     EXPECT_EQ(f.feedback.waits, 0);
 }
 
