@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ struct IdentifyCase {
     int model;
     bool accepted;
 };
+
+// Rows print as their names, so that test names stay short and stable.
+void PrintTo(const IdentifyCase& row, std::ostream* out) { *out << row.name; }
 
 // clang-format off
 const IdentifyCase kIdentifyCases[] = {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -158,6 +160,9 @@ struct ReadUntilCase {
     std::size_t expected_count;
     std::string expected_text;
 };
+
+// Rows print as their names, so that test names stay short and stable.
+void PrintTo(const ReadUntilCase& row, std::ostream* out) { *out << row.name; }
 
 // clang-format off
 const ReadUntilCase kReadUntilCases[] = {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/posix_serial_line.h"
 
 namespace {
@@ -16,6 +18,9 @@ struct LineCase {
     tcflag_t parity;
     bool two_stop_bits;
 };
+
+// Rows print as their names, so that test names stay short and stable.
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
 
 // clang-format off
 constexpr LineCase kLineCases[] = {

@@ -133,6 +133,14 @@ TEST_F(KvctlConnection, SearchOrderFindsTheSixteenthCandidateAndRemembersIt) {
     ASSERT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(CountOf(again.err, kChecking), 0) << again.err;
     EXPECT_EQ(again.out, result.out);
+
+    // The setup the interface holds names the link it answers on.
+    const std::string out = dir_.File("read.vlmw_kv");
+    ASSERT_EQ(Kvctl({"read", out}).exit_code, 0);
+    PARAM_KV read;
+    ASSERT_EQ(ReadSetupFile(out, read), SetupReadResult::kAccepted);
+    EXPECT_EQ(read.host_baud_code, 7);
+    EXPECT_EQ(read.host_comm_code, 1);
 }
 
 TEST_F(KvctlConnection, ARememberedPortThatIsNotUsableIsSkipped) {

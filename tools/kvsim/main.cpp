@@ -16,6 +16,7 @@
 
 #include "kv_simulator.h"
 #include "pty_port.h"
+#include "setup/code_tables.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
 
@@ -212,6 +213,21 @@ private:
     std::size_t hang_up_after_ = 0;
 };
 
+// A real interface runs its host link from its setup: a link given on the command line is
+// written into the setup it holds, where the codes can name it.
+void NameHostLinkInSetup(const SimLine& line, PARAM_KV& image) {
+    const int baud_code = BaudCodeOfRate(line.baud);
+    for (int comm_code = 0; comm_code < kHostCommCodeCount; ++comm_code) {
+        const CommEntry& comm = kCommTable[comm_code];
+        if (baud_code >= 0 && comm.parity == line.parity && comm.data_bits == line.data_bits &&
+            comm.stop_bits == line.stop_bits) {
+            image.host_baud_code = static_cast<uint8_t>(baud_code);
+            image.host_comm_code = static_cast<uint8_t>(comm_code);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +249,8 @@ int main(int argc, char** argv) {
             SimLine{link.baud, static_cast<char>(link.parity), link.data_bits, link.stop_bits};
     } else if (!ParseSimLine(options.host, options.config.host_link)) {
         return Usage();
+    } else {
+        NameHostLinkInSetup(options.config.host_link, image);
     }
     if (options.config.kv4 && options.config.model_number == "KV8-00") {
         options.config.model_number = "KV4-00";
