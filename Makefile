@@ -6,7 +6,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages the build, the tests and the screenshots need.
 PACKAGES := cmake g++ make ccache pkg-config libgtest-dev qt6-base-dev libgl-dev libx11-dev \
-            fonts-liberation fonts-dejavu-core xvfb xauth x11-utils
+            fonts-liberation fonts-dejavu-core xvfb xauth x11-utils clang-format
 # Only `make screenshot` needs these.
 SCREENSHOT_PACKAGES := imagemagick
 # Only `make fuzz` needs these.
@@ -15,7 +15,8 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 # Tests that talk to X run under a private X server when there is no display.
 XRUN := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a))
 
-.PHONY: all deps configure build test run screenshot sanitize sanitize-thread fuzz format clean
+.PHONY: all deps configure build test run screenshot sanitize sanitize-thread fuzz format \
+        format-check clean
 
 all: build
 
@@ -66,8 +67,14 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target kv_fuzzers
 	mkdir -p $(patsubst fuzz/corpus/%,build-fuzz/corpus/%,$(wildcard fuzz/corpus/*))
 
+SOURCES = $(shell find src tools tests fuzz bench -name '*.cpp' -o -name '*.h')
+
 format:
-	find src tools tests fuzz bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	clang-format -i $(SOURCES)
+
+# Fails on any file that `make format` would change.
+format-check: deps
+	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogs/control_notation.h"
+#include "setup/control_notation.h"
 
 namespace {
 

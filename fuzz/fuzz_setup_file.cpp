@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/control_notation.h"
 #include "grid/grid_cells.h"
 #include "grid/sample_output.h"
 #include "setup/code_tables.h"
+#include "setup/control_notation.h"
 #include "setup/cp1252.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/about_texts.h"
-#include "view/dialog_units.h"
+#include "widgets/dialog_units.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/main_frame.h"
 #include "app/qt_prompts.h"
-#include "app/qt_settings_store.h"
+#include "settings/qt_settings_store.h"
 #include "view/kv_interface_setup_view.h"
 
 std::string ProgramFolderOfExecutable() {

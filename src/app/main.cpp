@@ -4,7 +4,7 @@
 #include <QIcon>
 
 #include "app/kv_interface_setup_app.h"
-#include "app/qt_settings_store.h"
+#include "settings/qt_settings_store.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

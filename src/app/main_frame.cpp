@@ -25,7 +25,7 @@
 #include "platform/desktop_windows.h"
 #include "setup/param_ops.h"
 #include "view/kv_interface_setup_view.h"
-#include "view/window_placement.h"
+#include "widgets/window_placement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dialogs/control_notation.h"
+#include "setup/control_notation.h"
 #include "setup/text_field.h"
 
 std::string HostCommandText(const PARAM_KV& record) {

@@ -15,7 +15,7 @@
 
 #include "dialogs/dialog_widgets.h"
 #include "setup/prompts.h"
-#include "view/dialog_units.h"
+#include "widgets/dialog_units.h"
 
 namespace {
 

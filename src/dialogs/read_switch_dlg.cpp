@@ -12,7 +12,7 @@
 #include "dialogs/dialog_widgets.h"
 #include "dialogs/read_sequence_rules.h"
 #include "setup/text_field.h"
-#include "view/dialog_units.h"
+#include "widgets/dialog_units.h"
 
 namespace {
 

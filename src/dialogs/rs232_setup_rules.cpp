@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "dialogs/control_notation.h"
 #include "setup/code_tables.h"
+#include "setup/control_notation.h"
 #include "setup/param_ops.h"
 #include "setup/text_field.h"
 

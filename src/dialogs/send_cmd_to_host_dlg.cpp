@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/control_notation.h"
 #include "dialogs/dialog_widgets.h"
 #include "dialogs/host_command_rules.h"
+#include "setup/control_notation.h"
 #include "setup/text_field.h"
-#include "view/dialog_units.h"
+#include "widgets/dialog_units.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "dialogs/control_notation.h"
 #include "grid/sample_output.h"
 #include "setup/code_tables.h"
+#include "setup/control_notation.h"
 #include "setup/cp1252.h"
 #include "setup/param_ops.h"
 #include "setup/text_field.h"

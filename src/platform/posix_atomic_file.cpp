@@ -77,8 +77,8 @@ bool ReplaceFileContents(const std::string& path, const uint8_t* data, std::size
     if (fd < 0) {
         return false;
     }
-    const bool written = fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, data, size) &&
-                         fsync(fd) == 0;
+    const bool written =
+        fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(temp.c_str(), target.c_str()) != 0) {
         unlink(temp.c_str());

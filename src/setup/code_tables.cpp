@@ -16,10 +16,9 @@ constexpr const char* kGageTypeTexts[] = {"Mitutoyo", "CDI",         "Federal", 
                                           "RS-232",   "RS-232 Opto", "Chain",   "Disabled"};
 constexpr const char* kMeasFormatTexts[] = {"Left", "Right", "MUX10", "SM Print", "MIG"};
 constexpr const char* kOutputOrderTexts[] = {
-    "Meas", "Chan ID, Meas", "Meas, Chan ID", "Chan Label, Meas", "Meas, Chan Label", "",
-    "Custom"};
-constexpr const char* kReadSwitchTexts[] = {"Single Read",   "Cont Read", "Single on All",
-                                            "Cont on All",   "Custom",    "Cmd to Host"};
+    "Meas", "Chan ID, Meas", "Meas, Chan ID", "Chan Label, Meas", "Meas, Chan Label", "", "Custom"};
+constexpr const char* kReadSwitchTexts[] = {"Single Read", "Cont Read", "Single on All",
+                                            "Cont on All", "Custom",    "Cmd to Host"};
 constexpr const char* kEopCodeTexts[] = {"", "CR", "CR + LF", "Tab"};
 
 }  // namespace
@@ -45,11 +44,21 @@ const char* CommText(int code) {
     return code >= 0 && code < kHostCommCodeCount ? kCommTable[code].text : kUnknownText;
 }
 
-const char* GageTypeText(int code) { return TextOf(kGageTypeTexts, code); }
-const char* MeasFormatText(int code) { return TextOf(kMeasFormatTexts, code); }
-const char* OutputOrderText(int code) { return TextOf(kOutputOrderTexts, code); }
-const char* ReadSwitchText(int code) { return TextOf(kReadSwitchTexts, code); }
-const char* EopCodeText(int code) { return TextOf(kEopCodeTexts, code); }
+const char* GageTypeText(int code) {
+    return TextOf(kGageTypeTexts, code);
+}
+const char* MeasFormatText(int code) {
+    return TextOf(kMeasFormatTexts, code);
+}
+const char* OutputOrderText(int code) {
+    return TextOf(kOutputOrderTexts, code);
+}
+const char* ReadSwitchText(int code) {
+    return TextOf(kReadSwitchTexts, code);
+}
+const char* EopCodeText(int code) {
+    return TextOf(kEopCodeTexts, code);
+}
 
 bool HostBaudAllowed(int code) {
     return code >= 0 && code < kBaudCodeCount && kHostBaudAllowed[code];

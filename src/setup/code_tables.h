@@ -5,8 +5,8 @@
 // The record's code tables, kept in one place. Every lookup takes the raw stored value, which
 // may come from a file or the interface unchecked, and answers for values beyond the table.
 
-inline constexpr int kBaudCodeCount = 11;   // codes 0-10
-inline constexpr int kCommCodeCount = 6;    // codes 0-5; the host link knows 0-4
+inline constexpr int kBaudCodeCount = 11;  // codes 0-10
+inline constexpr int kCommCodeCount = 6;   // codes 0-5; the host link knows 0-4
 inline constexpr int kHostCommCodeCount = 5;
 inline constexpr int kMaxStartChannel = 91;
 inline constexpr int kMaxLetterStartChannel = 18;  // so that the ninth channel is at most "Z"
@@ -16,8 +16,8 @@ struct BaudEntry {
     const char* text;
 };
 inline constexpr BaudEntry kBaudTable[kBaudCodeCount] = {
-    {300, "300"},     {600, "600"},     {1200, "1200"},   {2400, "2400"},
-    {4800, "4800"},   {9600, "9600"},   {14400, "14.4K"}, {19200, "19.2K"},
+    {300, "300"},     {600, "600"},     {1200, "1200"},     {2400, "2400"},
+    {4800, "4800"},   {9600, "9600"},   {14400, "14.4K"},   {19200, "19.2K"},
     {38400, "38.4K"}, {57600, "57.6K"}, {115200, "115.2K"},
 };
 
@@ -33,8 +33,8 @@ inline constexpr CommEntry kCommTable[kCommCodeCount] = {
 };
 
 // Host link choices offered by the program and tried by the interface search.
-inline constexpr bool kHostBaudAllowed[kBaudCodeCount] = {false, false, true, true, true, true,
-                                                          false, true, false, false, false};
+inline constexpr bool kHostBaudAllowed[kBaudCodeCount] = {false, false, true,  true,  true, true,
+                                                          false, true,  false, false, false};
 inline constexpr bool kHostCommAllowed[kCommCodeCount] = {true, true, false, false, false, false};
 
 enum GageType : uint8_t {

@@ -8,9 +8,9 @@
 // file and on the wire. Multi-byte values are little-endian, which is what the host holds too.
 static_assert(std::endian::native == std::endian::little, "PARAM_KV is little-endian");
 
-inline constexpr int kSlotCount = 3;         // RS-232 parameter sets
-inline constexpr int kRowCount = 9;          // channel rows 1-9; row 9 is the expansion port
-inline constexpr int kShortTextSize = 11;    // chan_label, rs232_read_cmd, rs232_match_text
+inline constexpr int kSlotCount = 3;       // RS-232 parameter sets
+inline constexpr int kRowCount = 9;        // channel rows 1-9; row 9 is the expansion port
+inline constexpr int kShortTextSize = 11;  // chan_label, rs232_read_cmd, rs232_match_text
 inline constexpr int kCustomFieldsSize = 21;
 inline constexpr int kReadSwitchTextSize = 41;
 

@@ -11,7 +11,9 @@ constexpr uint16_t kParamHeader = 100;
 constexpr uint8_t kDefaultParseFlags = kParseFindNumeric | kParseDecimalRequired;
 constexpr uint8_t kCarriageReturn = 13;
 
-uint8_t& RowByte(uint8_t (&field)[kRowCount], int row) { return field[row - 1]; }
+uint8_t& RowByte(uint8_t (&field)[kRowCount], int row) {
+    return field[row - 1];
+}
 
 bool SendsRawText(const PARAM_KV& record, int row) {
     const uint8_t format = record.meas_format[row - 1];
@@ -75,9 +77,8 @@ void NormalizeParams(PARAM_KV& record, int model) {
 PortSettings CodesToPortSettings(int baud_code, int comm_code) {
     PortSettings settings;
     settings.baud = BaudRateOfCode(baud_code);
-    const CommEntry& comm = comm_code >= 0 && comm_code < kHostCommCodeCount
-                                ? kCommTable[comm_code]
-                                : kCommTable[0];
+    const CommEntry& comm =
+        comm_code >= 0 && comm_code < kHostCommCodeCount ? kCommTable[comm_code] : kCommTable[0];
     settings.parity = comm.parity;
     settings.data_bits = comm.data_bits;
     settings.stop_bits = comm.stop_bits;
@@ -106,7 +107,9 @@ void ApplyChainPreset(PARAM_KV& record, int row) {
     RowByte(record.eop_code, row) = 0;
 }
 
-void ApplyRs232Preset(PARAM_KV& record, int slot) { SetSlotDefaults(record, slot); }
+void ApplyRs232Preset(PARAM_KV& record, int slot) {
+    SetSlotDefaults(record, slot);
+}
 
 void ApplyConsistencyRules(PARAM_KV& record, int row, int model) {
     const int i = row - 1;
@@ -134,10 +137,14 @@ int ModelOfRecord(const PARAM_KV& record) {
 
 int SlotOfRow(int row) {
     switch (row) {
-        case 9: return 0;
-        case 5: return 1;
-        case 6: return 2;
-        default: return -1;
+        case 9:
+            return 0;
+        case 5:
+            return 1;
+        case 6:
+            return 2;
+        default:
+            return -1;
     }
 }
 

@@ -25,8 +25,8 @@ void CMemory_Settings_Store::WriteProfileInt(const std::string& section, const s
     values_[{section, key}] = std::to_string(value);
 }
 
-void CMemory_Settings_Store::WriteProfileString(const std::string& section,
-                                                const std::string& key, const std::string& value) {
+void CMemory_Settings_Store::WriteProfileString(const std::string& section, const std::string& key,
+                                                const std::string& value) {
     values_[{section, key}] = value;
 }
 

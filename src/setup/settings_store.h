@@ -13,8 +13,7 @@ public:
                               int default_value) const = 0;
     virtual std::string GetProfileString(const std::string& section, const std::string& key,
                                          const std::string& default_value) const = 0;
-    virtual void WriteProfileInt(const std::string& section, const std::string& key,
-                                 int value) = 0;
+    virtual void WriteProfileInt(const std::string& section, const std::string& key, int value) = 0;
     virtual void WriteProfileString(const std::string& section, const std::string& key,
                                     const std::string& value) = 0;
 };

@@ -49,7 +49,7 @@ SetupReadResult ReadSetupFile(const std::string& path, PARAM_KV& record) {
         return SetupReadResult::kCannotOpen;
     }
     return DecodeSetupFile(bytes.data(), bytes.size(), record) ? SetupReadResult::kAccepted
-                                                                : SetupReadResult::kInvalid;
+                                                               : SetupReadResult::kInvalid;
 }
 
 bool WriteSetupFile(const std::string& path, const PARAM_KV& record) {
@@ -58,11 +58,13 @@ bool WriteSetupFile(const std::string& path, const PARAM_KV& record) {
 }
 
 std::string SaveFailedMessage(const std::string& path) {
-    return MessageWithPath("Unable to save the Tallwyn Kv setup parameters in the file:     ", path);
+    return MessageWithPath("Unable to save the Tallwyn Kv setup parameters in the file:     ",
+                           path);
 }
 
 std::string OpenFailedMessage(const std::string& path) {
-    return MessageWithPath("Unable to open the Tallwyn Kv setup parameters in the file:     ", path);
+    return MessageWithPath("Unable to open the Tallwyn Kv setup parameters in the file:     ",
+                           path);
 }
 
 std::string InvalidFileMessage(const std::string& path) {

@@ -1,6 +1,6 @@
 #include "view/available_sp_dlg.h"
 
-#include "view/dialog_units.h"
+#include "widgets/dialog_units.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

@@ -10,8 +10,8 @@
 #include "grid/kv_grid.h"
 #include "setup/param_ops.h"
 #include "view/connection_commands.h"
-#include "view/dialog_units.h"
 #include "view/form_choices.h"
+#include "widgets/dialog_units.h"
 
 namespace {
 
@@ -327,13 +327,21 @@ void CKv_Interface_SetupView::OnGridNotice(const GridNotice& notice) {
 }
 
 // The channel dialogs open from these notices; each works on a copy and refreshes its row.
-void CKv_Interface_SetupView::OnCustomOutputOrder(int row) { dialogs_->OpenOutputOrder(row); }
+void CKv_Interface_SetupView::OnCustomOutputOrder(int row) {
+    dialogs_->OpenOutputOrder(row);
+}
 
-void CKv_Interface_SetupView::OnCustomReadSequence(int row) { dialogs_->OpenReadSequence(row); }
+void CKv_Interface_SetupView::OnCustomReadSequence(int row) {
+    dialogs_->OpenReadSequence(row);
+}
 
-void CKv_Interface_SetupView::OnCommandToHost(int row) { dialogs_->OpenHostCommand(row); }
+void CKv_Interface_SetupView::OnCommandToHost(int row) {
+    dialogs_->OpenHostCommand(row);
+}
 
-void CKv_Interface_SetupView::OnRs232Setup(int row) { dialogs_->OpenRs232Setup(row); }
+void CKv_Interface_SetupView::OnRs232Setup(int row) {
+    dialogs_->OpenRs232Setup(row);
+}
 
 void CKv_Interface_SetupView::SetDialogRunner(CDialog_Runner& runner) {
     dialogs_->SetRunner(runner);

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "comm/connection_feedback.h"
-#include "view/dialog_units.h"
 #include "view/progress_bar.h"
+#include "widgets/dialog_units.h"
 
 CProgressDialog_Cancel::CProgressDialog_Cancel(QWidget* owner, bool& cancel_flag)
     : QDialog(owner), owner_(owner), cancel_flag_(cancel_flag) {

@@ -6,7 +6,7 @@
 #include "setup/param_kv.h"
 #include "support/temp_dir.h"
 #include "view/form_choices.h"
-#include "view/window_placement.h"
+#include "widgets/window_placement.h"
 
 #include <fstream>
 

@@ -27,8 +27,8 @@
 #include "stand_in_program.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "view/dialog_units.h"
 #include "view/kv_interface_setup_view.h"
+#include "widgets/dialog_units.h"
 
 namespace {
 

@@ -29,7 +29,9 @@ struct IdentifyCase {
 };
 
 // Rows print as their names, so that test names stay short and stable.
-void PrintTo(const IdentifyCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const IdentifyCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // clang-format off
 const IdentifyCase kIdentifyCases[] = {

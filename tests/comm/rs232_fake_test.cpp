@@ -162,7 +162,9 @@ struct ReadUntilCase {
 };
 
 // Rows print as their names, so that test names stay short and stable.
-void PrintTo(const ReadUntilCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ReadUntilCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // clang-format off
 const ReadUntilCase kReadUntilCases[] = {

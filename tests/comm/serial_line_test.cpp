@@ -20,7 +20,9 @@ struct LineCase {
 };
 
 // Rows print as their names, so that test names stay short and stable.
-void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const LineCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // clang-format off
 constexpr LineCase kLineCases[] = {

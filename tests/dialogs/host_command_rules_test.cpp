@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/control_notation.h"
 #include "dialogs/host_command_rules.h"
+#include "setup/control_notation.h"
 #include "setup/param_ops.h"
 #include "setup/text_field.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/qt_settings_store.h"
+#include "settings/qt_settings_store.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
 #include "support/background_process.h"

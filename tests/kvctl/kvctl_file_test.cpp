@@ -13,7 +13,9 @@
 
 namespace {
 
-CommandResult Kvctl(const std::vector<std::string>& args) { return RunCommand(KVCTL_PATH, args); }
+CommandResult Kvctl(const std::vector<std::string>& args) {
+    return RunCommand(KVCTL_PATH, args);
+}
 
 TEST(KvctlNew, WritesTheDefaultSetupOfTheModel) {
     CTemp_Dir dir;
@@ -101,7 +103,7 @@ TEST(KvctlCheck, AcceptsAndRejectsWithTheUsersMessages) {
 
 TEST(Kvctl, WrongUsageExitsTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"frobnicate"}, {"new"}, {"new", "--model", "kv9", "a"}, {"new", "--model"},
+        {},        {"frobnicate"},      {"new"}, {"new", "--model", "kv9", "a"}, {"new", "--model"},
         {"check"}, {"check", "a", "b"},
     };
     for (const auto& args : cases) {

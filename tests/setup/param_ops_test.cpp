@@ -7,7 +7,9 @@
 
 namespace {
 
-const uint8_t* Bytes(const PARAM_KV& record) { return reinterpret_cast<const uint8_t*>(&record); }
+const uint8_t* Bytes(const PARAM_KV& record) {
+    return reinterpret_cast<const uint8_t*>(&record);
+}
 
 bool AllZero(const PARAM_KV& record, int first, int last) {
     for (int i = first; i <= last; ++i) {
@@ -131,9 +133,9 @@ TEST(OutsideValues, AnswerWithoutIndexingBeyondATableOrChangingTheRecord) {
     record.model_code = 1;
     EXPECT_EQ(ModelOfRecord(record), kModelKv8);
     for (const int code : {-1, 255}) {
-        for (const char* text : {GageTypeText(code), MeasFormatText(code), OutputOrderText(code),
-                                 ReadSwitchText(code), EopCodeText(code), BaudText(code),
-                                 CommText(code)}) {
+        for (const char* text :
+             {GageTypeText(code), MeasFormatText(code), OutputOrderText(code), ReadSwitchText(code),
+              EopCodeText(code), BaudText(code), CommText(code)}) {
             EXPECT_STREQ(text, "???") << code;
         }
         EXPECT_FALSE(HostBaudAllowed(code));

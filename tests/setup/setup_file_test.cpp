@@ -23,7 +23,8 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 void PutBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 PARAM_KV SampleRecord() {
@@ -151,8 +152,9 @@ TEST(SetupFile, SavingThroughALinkKeepsTheLink) {
 }
 
 TEST(SetupFile, MessagesCarryThePath) {
-    EXPECT_EQ(SaveFailedMessage("/x/a.vlmw_kv"),
-              "Unable to save the Tallwyn Kv setup parameters in the file:     \n\n/x/a.vlmw_kv     ");
+    EXPECT_EQ(
+        SaveFailedMessage("/x/a.vlmw_kv"),
+        "Unable to save the Tallwyn Kv setup parameters in the file:     \n\n/x/a.vlmw_kv     ");
     EXPECT_EQ(OpenFailedMessage("a"),
               "Unable to open the Tallwyn Kv setup parameters in the file:     \n\na     ");
     EXPECT_EQ(InvalidFileMessage("a"), "Invalid Tallwyn Kv setup file:     \n\na     ");

@@ -26,11 +26,11 @@ TEST(Cp1252, EveryByteSurvivesARoundTrip) {
         all += static_cast<char>(b);
     }
     EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
-    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");       // euro sign
-    EXPECT_EQ(Cp1252ToUtf8("\xE9"), "\xC3\xA9");           // e acute
+    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
+    EXPECT_EQ(Cp1252ToUtf8("\xE9"), "\xC3\xA9");      // e acute
     EXPECT_EQ(Utf8ToCp1252("\xE2\x82\xAC\xC3\xA9"), "\x80\xE9");
-    EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");          // not in the code page
-    EXPECT_EQ(Utf8ToCp1252("\xFF"), "?");                  // malformed
+    EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // not in the code page
+    EXPECT_EQ(Utf8ToCp1252("\xFF"), "?");          // malformed
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 CTemp_Dir::CTemp_Dir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kvtest-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+        throw std::filesystem::filesystem_error("mkdtemp",
+                                                std::error_code(errno, std::generic_category()));
     }
     path_ = pattern;
 }

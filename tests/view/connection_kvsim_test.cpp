@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "app/main_frame.h"
-#include "app/qt_settings_store.h"
+#include "settings/qt_settings_store.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
 #include "support/background_process.h"

@@ -3,11 +3,11 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/qt_settings_store.h"
 #include "comm/kv_connection.h"
 #include "comm/rs232.h"
 #include "comm/rs232_link.h"
 #include "kvctl.h"
+#include "settings/qt_settings_store.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
 

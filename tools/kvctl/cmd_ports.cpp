@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/qt_settings_store.h"
 #include "comm/port_inventory.h"
 #include "kvctl.h"
+#include "settings/qt_settings_store.h"
 
 int RunPorts(const KvctlArgs& args) {
     if (!args.empty()) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/control_notation.h"
 #include "grid/grid_cells.h"
 #include "grid/grid_layout.h"
 #include "kvctl.h"
 #include "setup/code_tables.h"
+#include "setup/control_notation.h"
 #include "setup/param_kv.h"
 #include "setup/param_ops.h"
 

@@ -9,12 +9,9 @@
 namespace {
 
 constexpr KvctlCommand kCommands[] = {
-    {"new", "[--model kv4|kv8] FILE", RunNew},
-    {"check", "FILE", RunCheck},
-    {"show", "[--tsv] FILE", RunShow},
-    {"ports", "", RunPorts},
-    {"find", "[--model kv4|kv8]", RunFind},
-    {"read", "[--model kv4|kv8] FILE", RunRead},
+    {"new", "[--model kv4|kv8] FILE", RunNew},   {"check", "FILE", RunCheck},
+    {"show", "[--tsv] FILE", RunShow},           {"ports", "", RunPorts},
+    {"find", "[--model kv4|kv8]", RunFind},      {"read", "[--model kv4|kv8] FILE", RunRead},
     {"send", "[--model kv4|kv8] FILE", RunSend},
 
 };

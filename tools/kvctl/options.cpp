@@ -33,7 +33,8 @@ bool TakeFlag(KvctlArgs& args, const char* flag) {
 
 bool LoadSetupFile(const std::string& path, PARAM_KV& record) {
     switch (ReadSetupFile(path, record)) {
-        case SetupReadResult::kAccepted: return true;
+        case SetupReadResult::kAccepted:
+            return true;
         case SetupReadResult::kCannotOpen:
             std::fprintf(stderr, "%s\n", OpenFailedMessage(path).c_str());
             return false;

@@ -1,4 +1,4 @@
-#include "view/window_placement.h"
+#include "widgets/window_placement.h"
 
 #include <algorithm>
 

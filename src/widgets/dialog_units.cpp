@@ -1,4 +1,4 @@
-#include "view/dialog_units.h"
+#include "widgets/dialog_units.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "view/window_placement.h"
+#include "widgets/window_placement.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/qt_settings_store.h"
+#include "settings/qt_settings_store.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dialogs/control_notation.h"
+#include "setup/control_notation.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST(EncodeControlText, NamesPrintablesAndHex) {
 TEST(ControlNotation, RoundTripsAndCanonicalForms) {
     std::string all;
     for (int b = 0; b < 256; ++b) {
-        if (b != '{') all += static_cast<char>(b);
+        if (b != '{')
+            all += static_cast<char>(b);
     }
     EXPECT_EQ(DecodeControlText(EncodeControlText(all), NulPolicy::NulKept), all);
     EXPECT_EQ(DecodeControlText(EncodeControlText(all), NulPolicy::NulDropped), all.substr(1));
