@@ -6,7 +6,8 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages the build, the tests and the screenshots need.
 PACKAGES := cmake g++ make ccache pkg-config libgtest-dev qt6-base-dev libgl-dev libx11-dev \
-            fonts-liberation fonts-dejavu-core xvfb xauth x11-utils clang-format
+            fonts-liberation fonts-dejavu-core xvfb xauth x11-utils clang-format \
+            libcli11-dev nlohmann-json3-dev
 # Only `make screenshot` needs these.
 SCREENSHOT_PACKAGES := imagemagick
 # Only `make fuzz` needs these.

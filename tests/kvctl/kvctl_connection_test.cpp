@@ -133,6 +133,11 @@ TEST_F(KvctlConnection, SearchOrderFindsTheSixteenthCandidateAndRemembersIt) {
     ASSERT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(CountOf(again.err, kChecking), 0) << again.err;
     EXPECT_EQ(again.out, result.out);
+    const CommandResult tsv = Kvctl({"find", "--tsv"});
+    ASSERT_EQ(tsv.exit_code, 0) << tsv.err;
+    EXPECT_EQ(tsv.out,
+              "Communications\tModel number\tSerial number\tFirmware version\n"
+              "COM2 @ 19.2K-E-7-1\tKV8-00  (8+1 ports)\t000123\t2.10  (2024-03-01)\n");
 
     // The setup the interface holds names the link it answers on.
     const std::string out = dir_.File("read.vlmw_kv");
@@ -274,6 +279,26 @@ TEST_F(KvctlConnection, WrongUsageAndBadFiles) {
     const CommandResult result = Kvctl({"send", bad});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "Invalid Tallwyn Kv setup file:     \n\n" + bad + "     \n");
+}
+
+// The search looks for the file's model: a --model naming the other one is refused before it.
+TEST_F(KvctlConnection, SendRefusesAModelThatContradictsTheFile) {
+    StartKvsim(1, {"--host", "9600-N-8-1"});
+    const std::string kv4 = dir_.File("kv4.vlmw_kv");
+    ASSERT_EQ(Kvctl({"new", "--model", "kv4", kv4}).exit_code, 0);
+    CommandResult result = Kvctl({"send", "--model", "kv8", kv4});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, "kvctl: --model kv8 contradicts " + kv4 + ", which holds a Kv4 setup\n");
+    EXPECT_EQ(result.out, "");
+
+    const std::string kv8 = SetupFile("kv8.vlmw_kv", [](PARAM_KV&) {});
+    result = Kvctl({"send", "--model", "kv4", kv8});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find("which holds a Kv8 setup"), std::string::npos) << result.err;
+    EXPECT_EQ(Setting("ComPort"), -999);  // no search was run
+
+    result = Kvctl({"send", "--model", "kv8", kv8});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
 }  // namespace

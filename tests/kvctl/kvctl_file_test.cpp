@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -80,7 +81,33 @@ TEST(KvctlNew, ReportsASaveFailure) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err,
               "Unable to save the Tallwyn Kv setup parameters in the file:     \n\n"
-              "/nonexistent-folder/a.vlmw_kv     \n");
+              "/nonexistent-folder/a.vlmw_kv     \n"
+              "kvctl: /nonexistent-folder/a.vlmw_kv: No such file or directory\n");
+}
+
+TEST(KvctlNew, KeepsAnExistingFileUnlessForced) {
+    CTemp_Dir dir;
+    const std::string path = dir.File("kept.vlmw_kv");
+    std::ofstream(path) << "earlier contents";
+    CommandResult result = Kvctl({"new", path});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "kvctl: " + path + ": the file exists; --force replaces it\n");
+    PARAM_KV read;
+    EXPECT_EQ(ReadSetupFile(path, read), SetupReadResult::kInvalid);
+
+    // A dangling link counts too: writing through it would create the file it names.
+    const std::string link = dir.File("link.vlmw_kv");
+    std::filesystem::create_symlink(dir.File("elsewhere.vlmw_kv"), link);
+    EXPECT_EQ(Kvctl({"new", link}).exit_code, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere.vlmw_kv")));
+
+    for (const char* force : {"--force", "-f"}) {
+        std::ofstream(path) << "earlier contents";
+        result = Kvctl({"new", force, "--model", "kv4", path});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        ASSERT_EQ(ReadSetupFile(path, read), SetupReadResult::kAccepted) << force;
+        EXPECT_EQ(read.model_code, kModelKv4);
+    }
 }
 
 TEST(KvctlCheck, AcceptsAndRejectsWithTheUsersMessages) {
@@ -98,18 +125,90 @@ TEST(KvctlCheck, AcceptsAndRejectsWithTheUsersMessages) {
     result = Kvctl({"check", dir.File("missing")});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "Unable to open the Tallwyn Kv setup parameters in the file:     \n\n" +
-                              dir.File("missing") + "     \n");
+                              dir.File("missing") + "     \nkvctl: " + dir.File("missing") +
+                              ": No such file or directory\n");
+
+    // A folder opens, but is no file to read.
+    result = Kvctl({"check", dir.Path().string()});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("\nkvctl: " + dir.Path().string() + ": not a regular file\n"),
+              std::string::npos)
+        << result.err;
 }
 
-TEST(Kvctl, WrongUsageExitsTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},        {"frobnicate"},      {"new"}, {"new", "--model", "kv9", "a"}, {"new", "--model"},
-        {"check"}, {"check", "a", "b"},
+// Each usage error names what was wrong, then shows the usage of the command.
+TEST(Kvctl, WrongUsageExitsTwoAndSaysWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+        std::string usage;
     };
-    for (const auto& args : cases) {
-        const CommandResult result = Kvctl(args);
-        EXPECT_EQ(result.exit_code, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(result.err.find("usage:"), std::string::npos);
+    // clang-format off
+    const std::vector<Case> cases = {
+        {{},                              "no command given",               "kvctl [OPTIONS] COMMAND"},
+        {{"frobnicate"},                  "unknown command 'frobnicate'",   "kvctl [OPTIONS] COMMAND"},
+        {{"--frob"},                      "unknown option '--frob'",        "kvctl [OPTIONS] COMMAND"},
+        {{"new"},                         "FILE is required",               "kvctl new [OPTIONS] FILE"},
+        {{"new", "--model", "kv9", "a"},  "--model: kv9 not in {kv4,kv8}",  "kvctl new [OPTIONS] FILE"},
+        {{"new", "--model"},              "--model",                        "kvctl new [OPTIONS] FILE"},
+        {{"new", ""},                     "FILE is empty",                  "kvctl new [OPTIONS] FILE"},
+        {{"check"},                       "FILE is required",               "kvctl check [OPTIONS] FILE"},
+        {{"check", "a", "b"},             "unexpected argument 'b'",        "kvctl check [OPTIONS] FILE"},
+        {{"check", "--frob", "a"},        "unknown option '--frob'",        "kvctl check [OPTIONS] FILE"},
+        {{"ports", "extra"},              "unexpected argument 'extra'",    "kvctl ports [OPTIONS]"},
+        {{"help", "frobnicate"},          "frobnicate",                     "kvctl help [OPTIONS] [COMMAND]"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const CommandResult result = Kvctl(c.args);
+        const std::string name = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.exit_code, 2) << name;
+        EXPECT_EQ(result.out, "") << name;
+        EXPECT_EQ(result.err.find("kvctl: "), 0u) << name << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << name << result.err;
+        EXPECT_NE(result.err.find("\nusage: " + c.usage + "\n"), std::string::npos)
+            << name << result.err;
+    }
+}
+
+// Help goes to standard output and ends well; a command's help shows its options.
+TEST(Kvctl, HelpAndVersion) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> shown;
+    };
+    const std::vector<std::string> all_commands = {"usage: kvctl [OPTIONS] COMMAND",
+                                                   "new",
+                                                   "check",
+                                                   "show",
+                                                   "ports",
+                                                   "find",
+                                                   "read",
+                                                   "send",
+                                                   "help"};
+    // clang-format off
+    const std::vector<Case> cases = {
+        {{"--help"},             all_commands},
+        {{"-h"},                 all_commands},
+        {{"help"},               all_commands},
+        {{"help", "new"},        {"usage: kvctl new [OPTIONS] FILE", "--model", "--force"}},
+        {{"new", "--help"},      {"usage: kvctl new [OPTIONS] FILE", "--model", "--force"}},
+        {{"show", "-h"},         {"usage: kvctl show [OPTIONS] FILE", "--tsv"}},
+        {{"help", "ports"},      {"usage: kvctl ports [OPTIONS]", "--tsv"}},
+        {{"find", "--help"},     {"usage: kvctl find [OPTIONS]", "--model", "--tsv"}},
+        {{"help", "send"},       {"usage: kvctl send [OPTIONS] FILE", "--model"}},
+        {{"help", "help"},       {"usage: kvctl help [OPTIONS] [COMMAND]"}},
+        {{"--version"},          {"kvctl " KV_VERSION "\n"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const CommandResult result = Kvctl(c.args);
+        const std::string name = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.exit_code, 0) << name;
+        EXPECT_EQ(result.err, "") << name;
+        for (const std::string& part : c.shown) {
+            EXPECT_NE(result.out.find(part), std::string::npos) << name << ": " << part;
+        }
     }
 }
 

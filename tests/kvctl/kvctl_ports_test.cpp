@@ -54,6 +54,13 @@ TEST_F(KvctlPorts, ListsTheMapWithInstalledAndUsable) {
     EXPECT_EQ(LineOf(result.out, "COM22"), "COM22  yes        no      /dev/zero");
     EXPECT_EQ(LineOf(result.out, "COM24"), "COM24  no         no");
     EXPECT_EQ(RunCommand(KVCTL_PATH, {"ports", "extra"}).exit_code, 2);
+
+    const CommandResult tsv = RunCommand(KVCTL_PATH, {"ports", "--tsv"});
+    ASSERT_EQ(tsv.exit_code, 0) << tsv.err;
+    EXPECT_EQ(tsv.out.substr(0, tsv.out.find('\n')), "Port\tInstalled\tUsable\tDescription");
+    EXPECT_NE(tsv.out.find("\nCOM20\tyes\tyes\t/dev/null\n"), std::string::npos) << tsv.out;
+    EXPECT_NE(tsv.out.find("\nCOM21\tno\tno\t\n"), std::string::npos) << tsv.out;
+    EXPECT_NE(tsv.out.find("\nCOM22\tyes\tno\t/dev/zero\n"), std::string::npos) << tsv.out;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "kvctl.h"
 #include "settings/qt_settings_store.h"
 #include "setup/param_ops.h"
-#include "setup/setup_file.h"
 
 namespace {
 
@@ -67,79 +66,53 @@ void PrintStatus(const StatusLines& status) {
     std::printf("Firmware version = %s\n", status.firmware_version.c_str());
 }
 
-// Parses "[--model kv4|kv8] [FILE]"; false on wrong usage.
-bool ParseArgs(const KvctlArgs& given, bool wants_file, int& model, bool& model_given,
-               std::string& file) {
-    KvctlArgs args = given;
-    int chosen = -1;
-    if (!TakeModelOption(args, chosen)) {
-        return false;
-    }
-    model_given = chosen != -1;
-    if (model_given) {
-        model = chosen;
-    }
-    if (args.size() != (wants_file ? 1u : 0u)) {
-        return false;
-    }
-    if (wants_file) {
-        file = args[0];
-        return !file.empty() && !file.starts_with("-");
-    }
-    return true;
+void PrintStatusTsv(const StatusLines& status) {
+    std::printf("Communications\tModel number\tSerial number\tFirmware version\n");
+    std::printf("%s\t%s\t%s\t%s\n", status.communications.c_str(), status.model_number.c_str(),
+                status.serial_number.c_str(), status.firmware_version.c_str());
+}
+
+const char* ModelOption(int model) {
+    return model == kModelKv8 ? "kv8" : "kv4";
 }
 
 }  // namespace
 
-int RunFind(const KvctlArgs& args) {
-    int model = kModelKv8;
-    bool model_given = false;
-    std::string unused;
-    if (!ParseArgs(args, false, model, model_given, unused)) {
-        return UsageError();
-    }
+int RunFind(const FindOptions& options) {
     Session session;
-    if (!session.connection.Find(model)) {
+    if (!session.connection.Find(options.model.value_or(kModelKv8))) {
         return kExitFailure;
     }
-    PrintStatus(session.connection.Status());
+    if (options.tsv) {
+        PrintStatusTsv(session.connection.Status());
+    } else {
+        PrintStatus(session.connection.Status());
+    }
     return kExitOk;
 }
 
-int RunRead(const KvctlArgs& args) {
-    int model = kModelKv8;
-    bool model_given = false;
-    std::string file;
-    if (!ParseArgs(args, true, model, model_given, file)) {
-        return UsageError();
-    }
+int RunRead(const TransferOptions& options) {
+    const int model = options.model.value_or(kModelKv8);
     Session session;
     PARAM_KV record;
     ResetToDefaults(record, model);
     if (session.connection.ReadParameters(model, record) != TransferResult::kDone) {
         return kExitFailure;
     }
-    if (!WriteSetupFile(file, record)) {
-        std::fprintf(stderr, "%s\n", SaveFailedMessage(file).c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    return SaveSetupFile(options.file, record) ? kExitOk : kExitFailure;
 }
 
-int RunSend(const KvctlArgs& args) {
-    int model = kModelKv8;
-    bool model_given = false;
-    std::string file;
-    if (!ParseArgs(args, true, model, model_given, file)) {
-        return UsageError();
-    }
+// The search looks for the model of the record it sends, as the program does once it has
+// opened the file: a --model that names the other one is a mistake, not a choice.
+int RunSend(const TransferOptions& options) {
     PARAM_KV record;
-    if (!LoadSetupFile(file, record)) {
+    if (!LoadSetupFile(options.file, record)) {
         return kExitFailure;
     }
-    if (!model_given) {
-        // As in the program, where the opened file's model becomes the current model.
-        model = record.model_code == kModelKv8 ? kModelKv8 : kModelKv4;
+    const int model = ModelOfRecord(record);
+    if (options.model && *options.model != model) {
+        return UsageError(std::string("--model ") + ModelOption(*options.model) + " contradicts " +
+                          options.file + ", which holds a " + ModelName(model) + " setup");
     }
     Session session;
     return session.connection.SendParameters(model, record) == TransferResult::kDone ? kExitOk

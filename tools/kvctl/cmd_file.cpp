@@ -1,31 +1,33 @@
 // kvctl new, kvctl check: setup files without the window.
 
-#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "kvctl.h"
 #include "setup/param_ops.h"
-#include "setup/setup_file.h"
 
-int RunNew(const KvctlArgs& given) {
-    KvctlArgs args = given;
-    int model = kModelKv8;
-    if (!TakeModelOption(args, model) || args.size() != 1 || args[0].starts_with("-")) {
-        return UsageError();
-    }
-    PARAM_KV record;
-    ResetToDefaults(record, model);
-    NormalizeParams(record, model);
-    if (!WriteSetupFile(args[0], record)) {
-        std::fprintf(stderr, "%s\n", SaveFailedMessage(args[0]).c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+namespace {
+
+// Anything at the path counts, a dangling link too: writing would replace what it names.
+bool SomethingAt(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
-int RunCheck(const KvctlArgs& args) {
-    if (args.size() != 1 || args[0].starts_with("-")) {
-        return UsageError();
+}  // namespace
+
+int RunNew(const NewOptions& options) {
+    if (!options.force && SomethingAt(options.file)) {
+        PrintError(options.file + ": the file exists; --force replaces it");
+        return kExitFailure;
     }
     PARAM_KV record;
-    return LoadSetupFile(args[0], record) ? kExitOk : kExitFailure;
+    ResetToDefaults(record, options.model);
+    NormalizeParams(record, options.model);
+    return SaveSetupFile(options.file, record) ? kExitOk : kExitFailure;
+}
+
+int RunCheck(const std::string& file) {
+    PARAM_KV record;
+    return LoadSetupFile(file, record) ? kExitOk : kExitFailure;
 }

@@ -7,15 +7,13 @@
 #include "kvctl.h"
 #include "settings/qt_settings_store.h"
 
-int RunPorts(const KvctlArgs& args) {
-    if (!args.empty()) {
-        return UsageError();
-    }
-    CQt_Settings_Store store;
-    PortInventory inventory;
-    if (!RefreshPortInventory(store, PlatformSerialDevices(), inventory)) {
-        std::fprintf(stderr, "%s\n", kNoSerialPortsMessage);
-    }
+namespace {
+
+const char* YesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+void PrintTable(const PortInventory& inventory) {
     std::printf("%-6s %-10s %-7s %s\n", "Port", "Installed", "Usable", "Description");
     for (int port = 1; port <= kComPortCount; ++port) {
         const int index = port - 1;
@@ -26,6 +24,31 @@ int RunPorts(const KvctlArgs& args) {
         line += inventory.descriptions[index];
         line.erase(line.find_last_not_of(' ') + 1);
         std::printf("%s\n", line.c_str());
+    }
+}
+
+void PrintTsv(const PortInventory& inventory) {
+    std::printf("Port\tInstalled\tUsable\tDescription\n");
+    for (int port = 1; port <= kComPortCount; ++port) {
+        const int index = port - 1;
+        std::printf("%s\t%s\t%s\t%s\n", ComPortName(port).c_str(),
+                    YesNo(inventory.installed[index]), YesNo(inventory.usable[index]),
+                    inventory.descriptions[index].c_str());
+    }
+}
+
+}  // namespace
+
+int RunPorts(const PortsOptions& options) {
+    CQt_Settings_Store store;
+    PortInventory inventory;
+    if (!RefreshPortInventory(store, PlatformSerialDevices(), inventory)) {
+        std::fprintf(stderr, "%s\n", kNoSerialPortsMessage);
+    }
+    if (options.tsv) {
+        PrintTsv(inventory);
+    } else {
+        PrintTable(inventory);
     }
     return kExitOk;
 }

@@ -116,19 +116,14 @@ void PrintSummary(const PARAM_KV& record, int model) {
 
 }  // namespace
 
-int RunShow(const KvctlArgs& given) {
-    KvctlArgs args = given;
-    const bool tsv = TakeFlag(args, "--tsv");
-    if (args.size() != 1 || args[0].starts_with("-")) {
-        return UsageError();
-    }
+int RunShow(const ShowOptions& options) {
     PARAM_KV record;
-    if (!LoadSetupFile(args[0], record)) {
+    if (!LoadSetupFile(options.file, record)) {
         return kExitFailure;
     }
     const int model = ModelOfRecord(record);
     const std::vector<TextRow> table = GridTable(record, model);
-    if (tsv) {
+    if (options.tsv) {
         PrintTsv(table);
     } else {
         PrintSummary(record, model);

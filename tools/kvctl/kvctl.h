@@ -1,36 +1,53 @@
 #pragma once
 
+#include <optional>
 #include <string>
-#include <vector>
+
+#include "setup/param_kv.h"
 
 // Exit statuses of every command.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as shells report Ctrl+C
 
-using KvctlArgs = std::vector<std::string>;
-
-struct KvctlCommand {
-    const char* name;
-    const char* usage;  // the arguments, as shown in the usage text
-    int (*run)(const KvctlArgs& args);
+// What each command was given on the command line.
+struct NewOptions {
+    int model = kModelKv8;
+    bool force = false;
+    std::string file;
+};
+struct ShowOptions {
+    bool tsv = false;
+    bool json = false;
+    std::string file;
+};
+struct PortsOptions {
+    bool tsv = false;
+};
+struct FindOptions {
+    std::optional<int> model;
+    bool tsv = false;
+};
+struct TransferOptions {
+    std::optional<int> model;
+    std::string file;
 };
 
-// Takes "--model kv4|kv8" out of `args`; false when the option is malformed.
-bool TakeModelOption(KvctlArgs& args, int& model);
-// Takes a flag such as "--tsv" out of `args`; true when it was there.
-bool TakeFlag(KvctlArgs& args, const char* flag);
-// Prints the usage text to standard error and returns kExitUsage.
-int UsageError();
+int RunNew(const NewOptions& options);
+int RunCheck(const std::string& file);
+int RunShow(const ShowOptions& options);
+int RunPorts(const PortsOptions& options);
+int RunFind(const FindOptions& options);
+int RunRead(const TransferOptions& options);
+int RunSend(const TransferOptions& options);
 
-// Reads a setup file; on failure prints the user's message to standard error.
-struct PARAM_KV;
+// Messages of kvctl's own, on standard error: "kvctl: " and the text.
+void PrintError(const std::string& text);
+// A usage error found by a command after parsing: the message, and exit status 2.
+int UsageError(const std::string& text);
+
+// Reads a setup file; on failure prints the user's message and the system's reason.
 bool LoadSetupFile(const std::string& path, PARAM_KV& record);
-
-int RunNew(const KvctlArgs& args);
-int RunCheck(const KvctlArgs& args);
-int RunShow(const KvctlArgs& args);
-int RunPorts(const KvctlArgs& args);
-int RunFind(const KvctlArgs& args);
-int RunRead(const KvctlArgs& args);
-int RunSend(const KvctlArgs& args);
+// Writes a setup file; on failure prints the user's message and the system's reason.
+bool SaveSetupFile(const std::string& path, const PARAM_KV& record);

@@ -1,0 +1,255 @@
+// kvctl's commands, their options and help, and how wrong usage is reported.
+
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kvctl.h"
+#include "setup/param_kv.h"
+
+namespace {
+
+constexpr const char* kProgram = "kvctl";
+
+const std::map<std::string, int> kModelNames = {{"kv4", kModelKv4}, {"kv8", kModelKv8}};
+
+constexpr const char* kFooter =
+    "Exit status: 0 on success, 1 on failure (not found, a failed exchange, a bad file),\n"
+    "2 on wrong usage, 130 when cancelled with Ctrl+C.\n"
+    "Run 'kvctl help COMMAND' for the options of one command.";
+
+// The usage line on its own, for the lines under a usage error.
+class CKvctl_Formatter : public CLI::Formatter {
+public:
+    CKvctl_Formatter() {
+        label("Usage", "usage");
+        label("SUBCOMMAND", "COMMAND");
+        label("Positionals", "Arguments");
+        column_width(24);
+    }
+    std::string Usage(const CLI::App& command) const {
+        return make_usage(&command, PathOf(command));
+    }
+    // "kvctl" or "kvctl show": how the user calls the command.
+    static std::string PathOf(const CLI::App& command) {
+        const CLI::App* parent = command.get_parent();
+        return parent ? PathOf(*parent) + " " + command.get_name() : std::string(kProgram);
+    }
+};
+
+// The model options as the commands take them: the name the user typed, empty when not given.
+CLI::Option* AddModelOption(CLI::App& command, std::string& model, const std::string& help) {
+    return command.add_option("-m,--model", model, help)
+        ->check(CLI::IsMember({"kv4", "kv8"}).description(""))
+        ->type_name("kv4|kv8");
+}
+
+CLI::Option* AddFileArgument(CLI::App& command, std::string& file, const std::string& help) {
+    const CLI::Validator not_empty(
+        [](std::string& value) { return value.empty() ? std::string("FILE is empty") : ""; }, "");
+    return command.add_option("FILE", file, help)->required()->check(not_empty)->type_name("");
+}
+
+std::optional<int> ModelOf(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return kModelNames.at(name);
+}
+
+// The command line with every command; `Run` parses it and runs the chosen command.
+class CKvctl_Command_Line {
+public:
+    CKvctl_Command_Line();
+    int Run(int argc, char** argv);
+
+private:
+    void AddFileCommands();
+    void AddConnectionCommands();
+    void AddHelpCommand();
+    CLI::App* Add(const char* name, const char* description, std::function<int()> run);
+    int ShowHelp(const CLI::App& command) const;
+    int ReportUsageError(const CLI::ParseError& error) const;
+    const CLI::App& ChosenCommand() const;
+    std::string UsageMessage(const CLI::ParseError& error, const CLI::App& command) const;
+
+    CLI::App app_{
+        "Kv Interface Setup from the command line: setup files, and the interface "
+        "on a serial port.",
+        kProgram};
+    std::shared_ptr<CKvctl_Formatter> formatter_ = std::make_shared<CKvctl_Formatter>();
+    std::vector<std::pair<CLI::App*, std::function<int()>>> commands_;
+
+    NewOptions new_;
+    std::string new_model_;
+    std::string check_file_;
+    ShowOptions show_;
+    PortsOptions ports_;
+    FindOptions find_;
+    std::string find_model_;
+    TransferOptions read_;
+    std::string read_model_;
+    TransferOptions send_;
+    std::string send_model_;
+    std::string help_topic_;
+};
+
+CKvctl_Command_Line::CKvctl_Command_Line() {
+    app_.formatter(formatter_);
+    app_.set_version_flag("--version", std::string(kProgram) + " " + KV_VERSION,
+                          "Print the version and exit");
+    app_.set_help_flag("-h,--help", "Print this help and exit");
+    app_.require_subcommand(1);
+    AddFileCommands();
+    AddConnectionCommands();
+    AddHelpCommand();
+    app_.footer(kFooter);  // after the commands, which would inherit it
+}
+
+CLI::App* CKvctl_Command_Line::Add(const char* name, const char* description,
+                                   std::function<int()> run) {
+    CLI::App* command = app_.add_subcommand(name, description);
+    command->set_help_flag("-h,--help", "Print the help of this command and exit");
+    command->group("Commands");
+    commands_.emplace_back(command, std::move(run));
+    return command;
+}
+
+void CKvctl_Command_Line::AddFileCommands() {
+    CLI::App* create = Add("new", "Write a default setup file", [this] {
+        new_.model = ModelOf(new_model_).value_or(kModelKv8);
+        return RunNew(new_);
+    });
+    AddModelOption(*create, new_model_, "The model of the setup (default kv8)");
+    create->add_flag("-f,--force", new_.force, "Replace FILE if it exists");
+    AddFileArgument(*create, new_.file, "The setup file to write");
+
+    CLI::App* check = Add("check", "Check that a file is a valid setup file",
+                          [this] { return RunCheck(check_file_); });
+    AddFileArgument(*check, check_file_, "The setup file to check");
+
+    CLI::App* show = Add("show", "Show a setup file as the channel grid shows it",
+                         [this] { return RunShow(show_); });
+    show->add_flag("--tsv", show_.tsv, "The grid as tab-separated text");
+    AddFileArgument(*show, show_.file, "The setup file to show");
+}
+
+void CKvctl_Command_Line::AddConnectionCommands() {
+    CLI::App* ports = Add("ports", "List the serial ports COM1-COM24 as the search sees them",
+                          [this] { return RunPorts(ports_); });
+    ports->add_flag("--tsv", ports_.tsv, "Tab-separated, with a header line");
+
+    CLI::App* find = Add("find", "Find the interface and print its four status lines", [this] {
+        find_.model = ModelOf(find_model_);
+        return RunFind(find_);
+    });
+    AddModelOption(*find, find_model_, "The model to look for (default kv8)");
+    find->add_flag("--tsv", find_.tsv, "The status as tab-separated text, with a header line");
+
+    CLI::App* read = Add("read", "Find the interface and save the setup it holds", [this] {
+        read_.model = ModelOf(read_model_);
+        return RunRead(read_);
+    });
+    AddModelOption(*read, read_model_, "The model to look for (default kv8)");
+    AddFileArgument(*read, read_.file, "The setup file to write");
+
+    CLI::App* send = Add("send", "Find the interface and send it a setup file", [this] {
+        send_.model = ModelOf(send_model_);
+        return RunSend(send_);
+    });
+    AddModelOption(*send, send_model_,
+                   "The model to look for; it must be the file's model (default: the file's)");
+    AddFileArgument(*send, send_.file, "The setup file to send");
+}
+
+void CKvctl_Command_Line::AddHelpCommand() {
+    std::vector<std::string> names;
+    for (const auto& [command, run] : commands_) {
+        names.push_back(command->get_name());
+    }
+    CLI::App* help = Add("help", "Print the help of kvctl or of one command", [this] {
+        return ShowHelp(help_topic_.empty() ? app_ : *app_.get_subcommand(help_topic_));
+    });
+    names.push_back("help");
+    help->add_option("COMMAND", help_topic_, "The command to describe")
+        ->check(CLI::IsMember(names).description(""))
+        ->type_name("");
+}
+
+int CKvctl_Command_Line::ShowHelp(const CLI::App& command) const {
+    std::cout << formatter_->make_help(&command, CKvctl_Formatter::PathOf(command),
+                                       CLI::AppFormatMode::Normal);
+    return kExitOk;
+}
+
+const CLI::App& CKvctl_Command_Line::ChosenCommand() const {
+    for (const auto& [command, run] : commands_) {
+        if (command->parsed()) {
+            return *command;
+        }
+    }
+    return app_;
+}
+
+// CLI11's own wording, except where naming the word the user typed says it better.
+std::string CKvctl_Command_Line::UsageMessage(const CLI::ParseError& error,
+                                              const CLI::App& command) const {
+    const bool top = &command == &app_;
+    // A word that is no command leaves no command chosen: CLI11 then reports the missing one.
+    const bool extra_words = dynamic_cast<const CLI::ExtrasError*>(&error) ||
+                             (top && dynamic_cast<const CLI::RequiredError*>(&error));
+    if (extra_words) {
+        const std::vector<std::string> extras = command.remaining();
+        if (!extras.empty()) {
+            const std::string& word = extras.front();
+            if (word.starts_with("-")) {
+                return "unknown option '" + word + "'";
+            }
+            return (top ? "unknown command '" : "unexpected argument '") + word + "'";
+        }
+    }
+    if (top && dynamic_cast<const CLI::RequiredError*>(&error)) {
+        return "no command given";
+    }
+    return error.what();
+}
+
+int CKvctl_Command_Line::ReportUsageError(const CLI::ParseError& error) const {
+    const CLI::App& command = ChosenCommand();
+    std::cerr << kProgram << ": " << UsageMessage(error, command) << "\n"
+              << formatter_->Usage(command) << "Run 'kvctl help"
+              << (&command == &app_ ? "" : " " + command.get_name()) << "' for more information.\n";
+    return kExitUsage;
+}
+
+int CKvctl_Command_Line::Run(int argc, char** argv) {
+    try {
+        app_.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return ShowHelp(ChosenCommand());
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << "\n";
+        return kExitOk;
+    } catch (const CLI::ParseError& error) {
+        return ReportUsageError(error);
+    }
+    for (const auto& [command, run] : commands_) {
+        if (command->parsed()) {
+            return run();
+        }
+    }
+    return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CKvctl_Command_Line command_line;
+    return command_line.Run(argc, argv);
+}
