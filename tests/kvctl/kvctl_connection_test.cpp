@@ -2,10 +2,14 @@
 // folder and the simulators entered in the serial device map.
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -198,12 +202,69 @@ TEST_F(KvctlConnection, InterruptCancelsTheSearch) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
     const std::string err = Slurp(err_path);
     EXPECT_LT(CountOf(err, kChecking), 20) << err;
-    EXPECT_NE(err.find("Cannot find an Kv8 Interface connected to your PC.          \n"),
-              std::string::npos);
+    EXPECT_EQ(err.substr(err.rfind('%')), "%\nkvctl: cancelled\n") << err;
     EXPECT_EQ(Setting("ComPort"), -999);
+}
+
+// On a terminal the search's progress is one line written over in place, cut to the width of
+// the terminal, and wiped before the outcome is shown.
+TEST_F(KvctlConnection, ProgressOnATerminalIsOneLine) {
+    StartKvsim(1, {"--misbehave", "silence"});
+    std::filesystem::remove(Link(2));
+    constexpr int kColumns = 40;
+    winsize size{};
+    size.ws_col = kColumns;
+    size.ws_row = 24;
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);
+    }
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);  // the bytes as kvctl wrote them, without line-end translation
+    tcsetattr(slave, TCSANOW, &raw);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(slave, STDERR_FILENO);
+        if (!freopen("/dev/null", "w", stdout)) {
+            _exit(127);
+        }
+        execl(KVCTL_PATH, KVCTL_PATH, "find", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    close(slave);
+    std::string err;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) {
+        err.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(master);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    const std::string top = "Searching for the Kv8 Interface on the specified serial ports\n";
+    ASSERT_EQ(err.find(top), 0u) << err;
+    const std::string progress = err.substr(top.size(), err.rfind('\r') + 1 - top.size());
+    EXPECT_EQ(progress.find('\n'), std::string::npos) << progress;
+    EXPECT_EQ(progress.front(), '\r');
+    std::size_t longest = 0;
+    for (std::size_t start = 1, end; start < progress.size(); start = end + 1) {
+        end = progress.find('\r', start);
+        longest = std::max(longest, end - start);
+    }
+    EXPECT_EQ(longest, std::size_t{kColumns - 1}) << progress;
+    EXPECT_NE(progress.find("\r 50%  Currently checking serial port CO\r"), std::string::npos)
+        << progress;
+    const std::string wiped_then_outcome =
+        "\r" + std::string(kColumns - 1, ' ') +
+        "\rCannot find an Kv8 Interface connected to your PC.          \n";
+    EXPECT_TRUE(err.ends_with(wiped_then_outcome)) << err;
 }
 
 TEST_F(KvctlConnection, ReadSavesTheInterfacesSetup) {

@@ -1,53 +1,49 @@
 // kvctl find, read, send: the program's search and transfer, reporting on the terminal.
 
-#include <csignal>
 #include <cstdio>
 
 #include "comm/kv_connection.h"
 #include "comm/rs232.h"
 #include "comm/rs232_link.h"
+#include "interrupt.h"
 #include "kvctl.h"
+#include "progress_line.h"
 #include "settings/qt_settings_store.h"
 #include "setup/param_ops.h"
+#include "terminal.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnInterrupt(int) {
-    g_interrupted = 1;
-}
-
 // Progress and failures go to standard error; Ctrl+C is the Cancel button of the search.
+// Once the user has cancelled, the search's own "not found" is no news to them.
 class CTerminal_Feedback : public CConnection_Feedback {
 public:
     void BeginWait() override {}
     void EndWait() override {}
     void ShowMessage(const std::string& text, MessageIcon icon) override {
+        if (InterruptRequested()) {
+            return;
+        }
         std::fprintf(icon == MessageIcon::kInformation ? stdout : stderr, "%s\n", text.c_str());
     }
     void OpenProgress(const std::string& top_line) override {
-        last_percent_ = -1;
-        g_interrupted = 0;
-        previous_handler_ = std::signal(SIGINT, OnInterrupt);
-        std::fprintf(stderr, "%s\n", top_line.c_str());
+        BeginCancellableWork();
+        progress_.Open(top_line);
     }
     void SetProgressLine(const std::string& second_line) override {
-        std::fprintf(stderr, "%s\n", second_line.c_str());
+        progress_.SetText(second_line);
     }
     void SetProgress(int done, int total) override {
-        const int percent = ProgressPercent(done, total);
-        if (percent != last_percent_) {
-            last_percent_ = percent;
-            std::fprintf(stderr, "%3d%%\n", percent);
-        }
+        progress_.SetPercent(ProgressPercent(done, total));
     }
-    bool PumpAndCheckCancel() override { return g_interrupted != 0; }
-    void CloseProgress() override { std::signal(SIGINT, previous_handler_); }
+    bool PumpAndCheckCancel() override { return InterruptRequested(); }
+    void CloseProgress() override {
+        progress_.Close();
+        EndCancellableWork();
+    }
 
 private:
-    int last_percent_ = -1;
-    void (*previous_handler_)(int) = SIG_DFL;
+    CProgress_Line progress_{stderr, StandardErrorIsTerminal(), TerminalColumns()};
 };
 
 // Everything one command needs: the program's settings store, the driver and the connection.
@@ -72,6 +68,15 @@ void PrintStatusTsv(const StatusLines& status) {
                 status.serial_number.c_str(), status.firmware_version.c_str());
 }
 
+// A search cancelled with Ctrl+C ends the command, whatever it was.
+int Failed() {
+    if (InterruptRequested()) {
+        PrintError("cancelled");
+        return kExitInterrupted;
+    }
+    return kExitFailure;
+}
+
 const char* ModelOption(int model) {
     return model == kModelKv8 ? "kv8" : "kv4";
 }
@@ -81,7 +86,7 @@ const char* ModelOption(int model) {
 int RunFind(const FindOptions& options) {
     Session session;
     if (!session.connection.Find(options.model.value_or(kModelKv8))) {
-        return kExitFailure;
+        return Failed();
     }
     if (options.tsv) {
         PrintStatusTsv(session.connection.Status());
@@ -97,7 +102,7 @@ int RunRead(const TransferOptions& options) {
     PARAM_KV record;
     ResetToDefaults(record, model);
     if (session.connection.ReadParameters(model, record) != TransferResult::kDone) {
-        return kExitFailure;
+        return Failed();
     }
     return SaveSetupFile(options.file, record) ? kExitOk : kExitFailure;
 }
@@ -115,6 +120,8 @@ int RunSend(const TransferOptions& options) {
                           options.file + ", which holds a " + ModelName(model) + " setup");
     }
     Session session;
-    return session.connection.SendParameters(model, record) == TransferResult::kDone ? kExitOk
-                                                                                     : kExitFailure;
+    if (session.connection.SendParameters(model, record) != TransferResult::kDone) {
+        return Failed();
+    }
+    return kExitOk;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interrupt.h"
 #include "kvctl.h"
 #include "setup/param_kv.h"
 
@@ -250,6 +251,7 @@ int CKvctl_Command_Line::Run(int argc, char** argv) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
+    InstallInterruptHandler();
     CKvctl_Command_Line command_line;
     return command_line.Run(argc, argv);
 }
