@@ -105,8 +105,12 @@ TEST(KvctlShow, RejectsBadFilesAndBadUsage) {
     result = Kvctl({"show", dir.File("missing")});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.err.find("Unable to open"), std::string::npos);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"show"}, {"show", "--tsv"}, {"show", "--csv", bad}, {"show", bad, bad}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"show"},
+                                               {"show", "--tsv"},
+                                               {"show", "--csv", bad},
+                                               {"show", bad, bad},
+                                               {"show", "--json", "--tsv", bad}}) {
         EXPECT_EQ(Kvctl(args).exit_code, 2) << ::testing::PrintToString(args);
     }
 }

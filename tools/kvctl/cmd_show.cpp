@@ -1,4 +1,5 @@
-// kvctl show: the setup as the channel grid shows it, as a table or as tab-separated text.
+// kvctl show: the setup as the channel grid shows it, as a table, as tab-separated text or as
+// JSON.
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "setup/control_notation.h"
 #include "setup/param_kv.h"
 #include "setup/param_ops.h"
+#include "show_texts.h"
 
 namespace {
 
@@ -28,15 +30,6 @@ std::string OneLine(const std::string& text) {
         line += byte < 32 || byte == 127 ? EncodeControlText(std::string(1, c)) : std::string(1, c);
     }
     return line;
-}
-
-std::string HeaderTitle(int column) {
-    if (column == kColChannel) {
-        return "Channel";
-    }
-    std::string title = ColumnHeader(column);
-    std::replace(title.begin(), title.end(), '\n', ' ');
-    return title;
 }
 
 std::vector<TextRow> GridTable(PARAM_KV& record, int model) {
@@ -96,16 +89,6 @@ void PrintAligned(const std::vector<TextRow>& table) {
     }
 }
 
-std::string StartChannelText(int start_channel) {
-    char text[32];
-    if (start_channel >= 1 && start_channel <= kMaxLetterStartChannel) {
-        std::snprintf(text, sizeof text, "%c   (%02d)", 'A' + start_channel - 1, start_channel);
-    } else {
-        std::snprintf(text, sizeof text, "%d", start_channel);
-    }
-    return text;
-}
-
 void PrintSummary(const PARAM_KV& record, int model) {
     std::printf("Model:            %s\n",
                 model == kModelKv8 ? "Kv8 (8+1 ports)" : "Kv4 (4+1 ports)");
@@ -116,12 +99,35 @@ void PrintSummary(const PARAM_KV& record, int model) {
 
 }  // namespace
 
+std::string HeaderTitle(int column) {
+    if (column == kColChannel) {
+        return "Channel";
+    }
+    std::string title = ColumnHeader(column);
+    std::replace(title.begin(), title.end(), '\n', ' ');
+    return title;
+}
+
+std::string StartChannelText(int start_channel) {
+    char text[32];
+    if (start_channel >= 1 && start_channel <= kMaxLetterStartChannel) {
+        std::snprintf(text, sizeof text, "%c   (%02d)", 'A' + start_channel - 1, start_channel);
+    } else {
+        std::snprintf(text, sizeof text, "%d", start_channel);
+    }
+    return text;
+}
+
 int RunShow(const ShowOptions& options) {
     PARAM_KV record;
     if (!LoadSetupFile(options.file, record)) {
         return kExitFailure;
     }
     const int model = ModelOfRecord(record);
+    if (options.json) {
+        std::printf("%s\n", SetupJson(record).c_str());
+        return kExitOk;
+    }
     const std::vector<TextRow> table = GridTable(record, model);
     if (options.tsv) {
         PrintTsv(table);

@@ -137,7 +137,9 @@ void CKvctl_Command_Line::AddFileCommands() {
 
     CLI::App* show = Add("show", "Show a setup file as the channel grid shows it",
                          [this] { return RunShow(show_); });
-    show->add_flag("--tsv", show_.tsv, "The grid as tab-separated text");
+    CLI::Option* tsv = show->add_flag("--tsv", show_.tsv, "The grid as tab-separated text");
+    show->add_flag("--json", show_.json, "The whole setup as JSON, raw fields and cells")
+        ->excludes(tsv);
     AddFileArgument(*show, show_.file, "The setup file to show");
 }
 
