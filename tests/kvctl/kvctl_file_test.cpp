@@ -155,6 +155,9 @@ TEST(Kvctl, WrongUsageExitsTwoAndSaysWhy) {
         {{"check"},                       "FILE is required",               "kvctl check [OPTIONS] FILE"},
         {{"check", "a", "b"},             "unexpected argument 'b'",        "kvctl check [OPTIONS] FILE"},
         {{"check", "--frob", "a"},        "unknown option '--frob'",        "kvctl check [OPTIONS] FILE"},
+        {{"check", "-x.vlmw_kv"},         "unknown option '-x.vlmw_kv'",    "kvctl check [OPTIONS] FILE"},
+        {{"check", "a", "--", "b"},       "unexpected argument 'b'",        "kvctl check [OPTIONS] FILE"},
+        {{"show", "--", "-x", "--tsv"},   "unexpected argument '--tsv'",    "kvctl show [OPTIONS] FILE"},
         {{"ports", "extra"},              "unexpected argument 'extra'",    "kvctl ports [OPTIONS]"},
         {{"help", "frobnicate"},          "frobnicate",                     "kvctl help [OPTIONS] [COMMAND]"},
     };

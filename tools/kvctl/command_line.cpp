@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -200,22 +201,31 @@ const CLI::App& CKvctl_Command_Line::ChosenCommand() const {
     return app_;
 }
 
-// CLI11's own wording, except where naming the word the user typed says it better.
+// CLI11's own wording, except where naming the word the user typed says it better. A word
+// that fits nowhere can also make CLI11 report a missing argument or command instead: an
+// unknown option takes no argument, and a word that is no command leaves none chosen.
 std::string CKvctl_Command_Line::UsageMessage(const CLI::ParseError& error,
                                               const CLI::App& command) const {
     const bool top = &command == &app_;
-    // A word that is no command leaves no command chosen: CLI11 then reports the missing one.
     const bool extra_words = dynamic_cast<const CLI::ExtrasError*>(&error) ||
-                             (top && dynamic_cast<const CLI::RequiredError*>(&error));
-    if (extra_words) {
-        const std::vector<std::string> extras = command.remaining();
-        if (!extras.empty()) {
-            const std::string& word = extras.front();
-            if (word.starts_with("-")) {
-                return "unknown option '" + word + "'";
-            }
-            return (top ? "unknown command '" : "unexpected argument '") + word + "'";
+                             dynamic_cast<const CLI::RequiredError*>(&error);
+    // CLI11 leaves a stray word with the command, or after "--" with kvctl itself.
+    std::vector<std::string> extras = command.remaining();
+    if (extras.empty()) {
+        extras = app_.remaining();
+    }
+    // After "--" every word is an argument, even one that begins with "-".
+    const auto separator = std::find(extras.begin(), extras.end(), "--");
+    const bool separated = separator != extras.end();
+    if (separated) {
+        extras.erase(separator);
+    }
+    if (extra_words && !extras.empty()) {
+        const std::string& word = extras.front();
+        if (!separated && word.starts_with("-")) {
+            return "unknown option '" + word + "'";
         }
+        return (top ? "unknown command '" : "unexpected argument '") + word + "'";
     }
     if (top && dynamic_cast<const CLI::RequiredError*>(&error)) {
         return "no command given";
