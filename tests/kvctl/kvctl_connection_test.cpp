@@ -209,6 +209,36 @@ TEST_F(KvctlConnection, InterruptCancelsTheSearch) {
     EXPECT_EQ(Setting("ComPort"), -999);
 }
 
+// Outside the search, in an exchange that cannot stop half-way, Ctrl+C ends kvctl at once.
+TEST_F(KvctlConnection, InterruptDuringATransferEndsAtOnce) {
+    const std::string log = dir_.File("kvsim.log");
+    StartKvsim(1, {"--host", "9600-N-8-1", "--misbehave", "hang-up-mid-dump", "--log", log});
+    const std::string out = dir_.File("never.vlmw_kv");
+    const std::string err_path = dir_.File("read.err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(err_path.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) {
+            _exit(127);
+        }
+        execl(KVCTL_PATH, KVCTL_PATH, "read", out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // The dump has begun when the interface has its first "<@:A".
+    for (int i = 0; i < 400 && Slurp(log).find("<@:A") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string err = Slurp(err_path);
+    EXPECT_TRUE(err.ends_with("kvctl: cancelled\n")) << err;
+    EXPECT_EQ(err.find("Unable to read"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // On a terminal the search's progress is one line written over in place, cut to the width of
 // the terminal, and wiped before the outcome is shown.
 TEST_F(KvctlConnection, ProgressOnATerminalIsOneLine) {
