@@ -240,7 +240,7 @@ TEST_F(KvctlConnection, InterruptDuringATransferEndsAtOnce) {
 }
 
 // On a terminal the search's progress is one line written over in place, cut to the width of
-// the terminal, and wiped before the outcome is shown.
+// the terminal with room for the "^C" that Ctrl+C echoes, and wiped before the outcome.
 TEST_F(KvctlConnection, ProgressOnATerminalIsOneLine) {
     StartKvsim(1, {"--misbehave", "silence"});
     std::filesystem::remove(Link(2));
@@ -280,21 +280,23 @@ TEST_F(KvctlConnection, ProgressOnATerminalIsOneLine) {
 
     const std::string top = "Searching for the Kv8 Interface on the specified serial ports\n";
     ASSERT_EQ(err.find(top), 0u) << err;
-    const std::string progress = err.substr(top.size(), err.rfind('\r') + 1 - top.size());
+    // The blanks cover the longest line and the echo after it.
+    const std::string wiped_then_outcome =
+        "\r" + std::string(kColumns - 1, ' ') +
+        "\rCannot find an Kv8 Interface connected to your PC.          \n";
+    ASSERT_TRUE(err.ends_with(wiped_then_outcome)) << err;
+    const std::string progress =
+        err.substr(top.size(), err.size() - top.size() - wiped_then_outcome.size());
     EXPECT_EQ(progress.find('\n'), std::string::npos) << progress;
     EXPECT_EQ(progress.front(), '\r');
     std::size_t longest = 0;
     for (std::size_t start = 1, end; start < progress.size(); start = end + 1) {
-        end = progress.find('\r', start);
+        end = std::min(progress.find('\r', start), progress.size());
         longest = std::max(longest, end - start);
     }
-    EXPECT_EQ(longest, std::size_t{kColumns - 1}) << progress;
-    EXPECT_NE(progress.find("\r 50%  Currently checking serial port CO\r"), std::string::npos)
+    EXPECT_EQ(longest, std::size_t{kColumns - 3}) << progress;
+    EXPECT_NE(progress.find("\r 50%  Currently checking serial port \r"), std::string::npos)
         << progress;
-    const std::string wiped_then_outcome =
-        "\r" + std::string(kColumns - 1, ' ') +
-        "\rCannot find an Kv8 Interface connected to your PC.          \n";
-    EXPECT_TRUE(err.ends_with(wiped_then_outcome)) << err;
 }
 
 TEST_F(KvctlConnection, ReadSavesTheInterfacesSetup) {

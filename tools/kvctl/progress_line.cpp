@@ -31,12 +31,20 @@ void CProgress_Line::SetPercent(int percent) {
     }
 }
 
+// The blanks also cover the "^C" that the terminal echoes after the line.
 void CProgress_Line::Close() {
     if (in_place_ && shown_ > 0) {
-        std::fprintf(stream_, "\r%s\r", std::string(shown_, ' ').c_str());
+        const std::size_t wipe = shown_ + kEchoRoom;
+        std::fprintf(stream_, "\r%s\r", std::string(wipe, ' ').c_str());
         std::fflush(stream_);
     }
     shown_ = 0;
+}
+
+// Room is left for the terminal's "^C" echo, which would otherwise wrap onto a new line.
+std::size_t CProgress_Line::Width() const {
+    const auto columns = static_cast<std::size_t>(columns_);
+    return columns > kEchoRoom ? columns - kEchoRoom - 1 : 0;
 }
 
 // Carriage return, the new line, then blanks over what is left of the longer old one.
@@ -46,8 +54,9 @@ void CProgress_Line::Redraw() {
         std::snprintf(percent, sizeof percent, "%3d%%  ", percent_);
     }
     std::string line = percent + text_;
-    if (columns_ > 1 && line.size() >= static_cast<std::size_t>(columns_)) {
-        line.resize(static_cast<std::size_t>(columns_ - 1));
+    const std::size_t width = Width();
+    if (width > 0 && line.size() > width) {
+        line.resize(width);
     }
     const std::size_t length = line.size();
     if (length < shown_) {

@@ -19,11 +19,14 @@ public:
     void Close();
 
 private:
+    static constexpr std::size_t kEchoRoom = 2;  // "^C"
+
     void Redraw();
+    std::size_t Width() const;
 
     std::FILE* stream_;
     bool in_place_;
-    int columns_;
+    int columns_;  // 0 when not known
     std::string text_;
     int percent_ = -1;
     std::size_t shown_ = 0;  // characters of the line now on the terminal
