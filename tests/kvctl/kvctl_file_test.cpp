@@ -159,7 +159,7 @@ TEST(Kvctl, WrongUsageExitsTwoAndSaysWhy) {
         {{"check", "a", "--", "b"},       "unexpected argument 'b'",        "kvctl check [OPTIONS] FILE"},
         {{"show", "--", "-x", "--tsv"},   "unexpected argument '--tsv'",    "kvctl show [OPTIONS] FILE"},
         {{"ports", "extra"},              "unexpected argument 'extra'",    "kvctl ports [OPTIONS]"},
-        {{"help", "frobnicate"},          "frobnicate",                     "kvctl help [OPTIONS] [COMMAND]"},
+        {{"help", "frobnicate"},          "unknown command 'frobnicate'",   "kvctl help [OPTIONS] [COMMAND]"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +18,6 @@
 namespace {
 
 constexpr const char* kProgram = "kvctl";
-
-const std::map<std::string, int> kModelNames = {{"kv4", kModelKv4}, {"kv8", kModelKv8}};
 
 constexpr const char* kFooter =
     "Exit status: 0 on success, 1 on failure (not found, a failed exchange, a bad file),\n"
@@ -58,11 +56,12 @@ CLI::Option* AddFileArgument(CLI::App& command, std::string& file, const std::st
     return command.add_option("FILE", file, help)->required()->check(not_empty)->type_name("");
 }
 
+// The option's checks have let only "kv4" and "kv8" through.
 std::optional<int> ModelOf(const std::string& name) {
     if (name.empty()) {
         return std::nullopt;
     }
-    return kModelNames.at(name);
+    return name == "kv4" ? kModelKv4 : kModelKv8;
 }
 
 // The command line with every command; `Run` parses it and runs the chosen command.
@@ -181,8 +180,15 @@ void CKvctl_Command_Line::AddHelpCommand() {
         return ShowHelp(help_topic_.empty() ? app_ : *app_.get_subcommand(help_topic_));
     });
     names.push_back("help");
+    const CLI::Validator known(
+        [names](std::string& name) {
+            return std::find(names.begin(), names.end(), name) == names.end()
+                       ? "unknown command '" + name + "'"
+                       : std::string();
+        },
+        "");
     help->add_option("COMMAND", help_topic_, "The command to describe")
-        ->check(CLI::IsMember(names).description(""))
+        ->check(known)
         ->type_name("");
 }
 
