@@ -202,6 +202,7 @@ TEST(Kvctl, HelpAndVersion) {
         {{"help", "send"},       {"usage: kvctl send [OPTIONS] FILE", "--model"}},
         {{"help", "help"},       {"usage: kvctl help [OPTIONS] [COMMAND]"}},
         {{"--version"},          {"kvctl " KV_VERSION "\n"}},
+        {{"check", "--version"}, {"kvctl " KV_VERSION "\n"}},
     };
     // clang-format on
     for (const Case& c : cases) {

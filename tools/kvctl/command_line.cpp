@@ -107,6 +107,8 @@ CKvctl_Command_Line::CKvctl_Command_Line() {
                           "Print the version and exit");
     app_.set_help_flag("-h,--help", "Print this help and exit");
     app_.require_subcommand(1);
+    // Options of kvctl itself may also follow the command: "kvctl find --version".
+    app_.fallthrough();
     AddFileCommands();
     AddConnectionCommands();
     AddHelpCommand();
@@ -215,11 +217,8 @@ std::string CKvctl_Command_Line::UsageMessage(const CLI::ParseError& error,
     const bool top = &command == &app_;
     const bool extra_words = dynamic_cast<const CLI::ExtrasError*>(&error) ||
                              dynamic_cast<const CLI::RequiredError*>(&error);
-    // CLI11 leaves a stray word with the command, or after "--" with kvctl itself.
-    std::vector<std::string> extras = command.remaining();
-    if (extras.empty()) {
-        extras = app_.remaining();
-    }
+    // CLI11 leaves a stray word with the command or passes it back to kvctl itself.
+    std::vector<std::string> extras = app_.remaining(true);
     // After "--" every word is an argument, even one that begins with "-".
     const auto separator = std::find(extras.begin(), extras.end(), "--");
     const bool separated = separator != extras.end();
