@@ -30,6 +30,18 @@ void RequireNumericField(PARAM_KV& record, int row) {
     }
 }
 
+// Every zero-terminated text field of the record; the reserved bytes are not text.
+void TerminateTextFields(PARAM_KV& record) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        TerminateField(record.rs232_read_cmd[slot]);
+        TerminateField(record.rs232_match_text[slot]);
+    }
+    for (int row = 0; row < kRowCount; ++row) {
+        TerminateField(record.chan_label[row]);
+        TerminateField(record.read_switch_text[row]);
+    }
+}
+
 }  // namespace
 
 void SetSlotDefaults(PARAM_KV& record, int slot) {
@@ -67,6 +79,7 @@ void ResetToDefaults(PARAM_KV& record, int model) {
 }
 
 void NormalizeParams(PARAM_KV& record, int model) {
+    TerminateTextFields(record);
     RequireNumericField(record, 9);
     if (model == kModelKv8) {
         RequireNumericField(record, 5);

@@ -7,8 +7,8 @@
 
 void ResetToDefaults(PARAM_KV& record, int model);
 void SetSlotDefaults(PARAM_KV& record, int slot);
-// Before a save, a send or a comparison: a serial row that is not sent as Left or Right must
-// find a numeric field with a decimal point.
+// Before a save, a send or a comparison: every text field ends in its zero, and a serial row
+// that is not sent as Left or Right must find a numeric field with a decimal point.
 void NormalizeParams(PARAM_KV& record, int model);
 // Host-link codes to line settings; codes beyond the tables give 9600 and N-8-1.
 PortSettings CodesToPortSettings(int baud_code, int comm_code);

@@ -29,3 +29,10 @@ template <std::size_t N>
 void ClearField(uint8_t (&field)[N]) {
     std::memset(field, 0, N);
 }
+
+// Puts the terminator in the field's last byte, so that whoever reads the field up to its zero
+// (the interface's firmware among them) stops inside it. The usable bytes stay as they are.
+template <std::size_t N>
+void TerminateField(uint8_t (&field)[N]) {
+    field[N - 1] = 0;
+}

@@ -250,6 +250,20 @@ TEST(ParameterTransfer, ASendFollowsTheNewHostLink) {
     EXPECT_EQ(f.link.identified.size(), 1u);
 }
 
+TEST(ParameterTransfer, AnUnterminatedTextGoesOutTerminated) {
+    Fixture f;
+    f.link.at = {1, 9600, 'N', 8, 1};
+    PARAM_KV record = Record(kModelKv8);
+    std::memset(record.chan_label[2], 'X', sizeof record.chan_label[2]);
+    std::memset(record.read_switch_text[0], 'p', sizeof record.read_switch_text[0]);
+    ASSERT_EQ(f.connection.SendParameters(kModelKv8, record), TransferResult::kDone);
+    PARAM_KV sent;
+    std::memcpy(&sent, f.link.sent.data(), sizeof sent);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.chan_label[2])), "XXXXXXXXXX");
+    EXPECT_EQ(sent.read_switch_text[0][kReadSwitchTextSize - 1], 0);
+    EXPECT_EQ(sent.read_switch_text[0][kReadSwitchTextSize - 2], 'p');
+}
+
 TEST(ParameterTransfer, AFailedSendRemembersNothing) {
     Fixture f;
     f.link.at = {1, 9600, 'N', 8, 1};

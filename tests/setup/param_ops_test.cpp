@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "setup/code_tables.h"
 #include "setup/param_ops.h"
@@ -86,6 +88,43 @@ TEST(NormalizeParams, SerialRowsThatAreNotLeftOrRightNeedANumericField) {
     NormalizeParams(kv8, kModelKv8);
     EXPECT_EQ(kv8.rs232_parse_flags[1], 24);
     EXPECT_EQ(kv8.rs232_parse_flags[2], 24);
+}
+
+TEST(NormalizeParams, TerminatesEveryTextFieldAndLeavesTheOtherBytes) {
+    // Every byte 'A': no text field is terminated, every reserved byte is set.
+    PARAM_KV full;
+    std::memset(&full, 'A', sizeof full);
+    struct Field {
+        const char* name;
+        std::size_t offset, width, count;
+    };
+    // clang-format off
+    const Field text_fields[] = {
+        {"rs232_read_cmd",   offsetof(PARAM_KV, rs232_read_cmd),   kShortTextSize,      kSlotCount},
+        {"rs232_match_text", offsetof(PARAM_KV, rs232_match_text), kShortTextSize,      kSlotCount},
+        {"chan_label",       offsetof(PARAM_KV, chan_label),       kShortTextSize,      kRowCount},
+        {"read_switch_text", offsetof(PARAM_KV, read_switch_text), kReadSwitchTextSize, kRowCount},
+    };
+    // clang-format on
+    for (const int model : {kModelKv4, kModelKv8}) {
+        SCOPED_TRACE(model);
+        PARAM_KV record = full;
+        NormalizeParams(record, model);
+        std::vector<bool> terminator(sizeof record, false);
+        for (const Field& f : text_fields) {
+            for (std::size_t i = 0; i < f.count; ++i) {
+                const std::size_t last = f.offset + (i + 1) * f.width - 1;
+                terminator[last] = true;
+                EXPECT_EQ(Bytes(record)[last], 0) << f.name << " " << i;
+            }
+        }
+        const std::size_t flags = offsetof(PARAM_KV, rs232_parse_flags);
+        for (std::size_t i = 0; i < sizeof record; ++i) {
+            if (!terminator[i] && (i < flags || i >= flags + kSlotCount)) {
+                ASSERT_EQ(Bytes(record)[i], 'A') << "byte " << i << " changed";
+            }
+        }
+    }
 }
 
 TEST(CodeTables, PortSettingsAndTextsAnswerBeyondTheTables) {
