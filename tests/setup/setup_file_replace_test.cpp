@@ -1,0 +1,243 @@
+// Saves that replace an existing file: permissions, owners, links, and saves killed midway.
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "setup/param_ops.h"
+#include "setup/setup_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user that saves run as when the tests run as root, whose override would pass every check.
+constexpr uid_t kOrdinaryUid = 65534;
+constexpr gid_t kOrdinaryGid = 65534;
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+PARAM_KV RecordOf(int model) {
+    PARAM_KV record;
+    ResetToDefaults(record, model);
+    return record;
+}
+
+std::vector<uint8_t> ImageOf(const PARAM_KV& record) {
+    const SetupFileImage image = EncodeSetupFile(record);
+    return {image.begin(), image.end()};
+}
+
+int TempFileCount(const fs::path& folder) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        count += entry.path().filename().string().rfind(".kvsave-", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Saves in a child process that has dropped root's rights; nothing when they cannot be dropped.
+std::optional<bool> SaveAsOrdinaryUser(const std::string& path, const PARAM_KV& record) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kOrdinaryGid) != 0 ||
+                               setuid(kOrdinaryUid) != 0)) {
+            _exit(3);
+        }
+        _exit(WriteSetupFile(path, record) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > 1) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status) == 0;
+}
+
+TEST(SetupFileSave, RefusesAFileTheUserMayNotWrite) {
+    CTemp_Dir dir;
+    // A folder everyone may write, so that only the file's own permission can refuse.
+    fs::permissions(dir.Path(), fs::perms::all);
+    const bool as_root = geteuid() == 0;
+    struct Case {
+        const char* name;
+        mode_t mode;  // 0: no file yet
+        uid_t owner;
+        bool saved;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"read-only, another user's",  0444, 0,            false},
+        {"read-only, the user's own",  0444, kOrdinaryUid, false},
+        {"writable only by its owner", 0644, 0,            false},
+        {"the user's own, writable",   0644, kOrdinaryUid, true},
+        {"writable by everyone",       0666, 0,            true},
+        {"no file yet",                0,    0,            true},
+    };
+    // clang-format on
+    const PARAM_KV old_record = RecordOf(kModelKv4);
+    const PARAM_KV new_record = RecordOf(kModelKv8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!as_root && c.owner != kOrdinaryUid && c.mode != 0 && (c.mode & 0002) == 0) {
+            continue;  // only root can give a file to another user
+        }
+        const std::string path = dir.File(std::string(c.name) + ".vlmw_kv");
+        if (c.mode != 0) {
+            ASSERT_TRUE(WriteSetupFile(path, old_record));
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+            if (as_root) {
+                ASSERT_EQ(chown(path.c_str(), c.owner, kOrdinaryGid), 0);
+            }
+        }
+        const std::optional<bool> saved = SaveAsOrdinaryUser(path, new_record);
+        if (!saved) {
+            GTEST_SKIP() << "cannot run a save as an ordinary user";
+        }
+        EXPECT_EQ(*saved, c.saved);
+        EXPECT_TRUE(FileBytes(path) == ImageOf(c.saved ? new_record : old_record))
+            << (c.saved ? "the new setup is saved" : "the file is unchanged");
+        if (c.mode != 0) {
+            struct stat info {};
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.mode) << "the mode is kept";
+        }
+    }
+    EXPECT_EQ(TempFileCount(dir.Path()), 0);
+}
+
+TEST(SetupFileSave, KeepsTheOwnerAndGroupItMaySet) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may keep another user's file in that user's name";
+    }
+    CTemp_Dir dir;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"another user and group", 0640, kOrdinaryUid, kOrdinaryGid},
+        {"another group only",     0604, 0,            kOrdinaryGid},
+        {"set-group-ID kept",      02660, kOrdinaryUid, kOrdinaryGid},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(std::string(c.name) + ".vlmw_kv");
+        ASSERT_TRUE(WriteSetupFile(path, RecordOf(kModelKv4)));
+        ASSERT_EQ(chown(path.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        ASSERT_TRUE(WriteSetupFile(path, RecordOf(kModelKv8)));
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.owner);
+        EXPECT_EQ(info.st_gid, c.group);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_TRUE(FileBytes(path) == ImageOf(RecordOf(kModelKv8)));
+    }
+}
+
+TEST(SetupFileSave, FollowsLinksToFilesNotYetThereAndRefusesLoops) {
+    struct Link {
+        const char* name;
+        const char* to;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Link> links;  // the first is the one saved to
+        const char* written;      // the file that receives the setup, or nullptr for a refusal
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"pointing nowhere",         {{"a", "real"}},                          "real"},
+        {"absolute, pointing nowhere", {{"a", "@/real"}},                      "real"},
+        {"chain pointing nowhere",   {{"a", "b"}, {"b", "sub/../real"}},       "real"},
+        {"into a missing folder",    {{"a", "missing/real"}},                  nullptr},
+        {"loop of two",              {{"a", "b"}, {"b", "a"}},                 nullptr},
+        {"to itself",                {{"a", "a"}},                             nullptr},
+        {"chain into a loop",        {{"a", "b"}, {"b", "c"}, {"c", "b"}},     nullptr},
+    };
+    // clang-format on
+    const PARAM_KV record = RecordOf(kModelKv8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTemp_Dir dir;
+        fs::create_directory(dir.Path() / "sub");
+        for (const Link& link : c.links) {
+            const std::string to =
+                link.to[0] == '@' ? dir.Path().string() + (link.to + 1) : std::string(link.to);
+            fs::create_symlink(to, dir.Path() / link.name);
+        }
+        const std::string saved_to = dir.File(c.links.front().name);
+        EXPECT_EQ(WriteSetupFile(saved_to, record), c.written != nullptr);
+        if (c.written != nullptr) {
+            EXPECT_TRUE(FileBytes(dir.File(c.written)) == ImageOf(record)) << c.written;
+        }
+        for (const Link& link : c.links) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.Path() / link.name)))
+                << link.name << " is still a link";
+        }
+        EXPECT_EQ(TempFileCount(dir.Path()), 0);
+    }
+}
+
+// Saves one setup after another, alternating two records, until it is killed.
+[[noreturn]] void SaveForever(const std::string& path, const PARAM_KV (&records)[2]) {
+    for (unsigned i = 0;; ++i) {
+        WriteSetupFile(path, records[i % 2]);
+    }
+}
+
+TEST(SetupFileSave, SavesKilledAtRandomMomentsLeaveAWholeFileAndNoTemporaryFile) {
+    constexpr int kKills = 40;
+    CTemp_Dir dir;
+    const std::string path = dir.File("target.vlmw_kv");
+    const PARAM_KV records[2] = {RecordOf(kModelKv4), RecordOf(kModelKv8)};
+    ASSERT_TRUE(WriteSetupFile(path, records[0]));
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> moment_us(0, 8000);
+    for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveForever(path, records);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        PARAM_KV read{};
+        ASSERT_EQ(ReadSetupFile(path, read), SetupReadResult::kAccepted) << "kill " << kill_number;
+        EXPECT_TRUE(std::memcmp(&read, &records[0], sizeof read) == 0 ||
+                    std::memcmp(&read, &records[1], sizeof read) == 0);
+        // A kill between naming the finished file and renaming it may leave that one file;
+        // the next save removes it.
+        ASSERT_LE(TempFileCount(dir.Path()), 1) << "kill " << kill_number;
+    }
+    ASSERT_TRUE(WriteSetupFile(path, records[1]));
+    EXPECT_EQ(TempFileCount(dir.Path()), 0);
+}
+
+}  // namespace
