@@ -19,11 +19,25 @@ bool StartTransfer(CRS232& port, const PortSettings& settings) {
         return false;
     }
     port.WriteString(kTransferRateCommand);
-    Pause(kRateChangePause);  // the command leaves at the old rate
+    // The command must leave at the old rate: bytes still queued when the rate changes would
+    // go out at the new one. The pause then gives the interface its time to switch.
+    if (!port.WaitOutputSent(kCommandSendLimit)) {
+        return false;
+    }
+    Pause(kRateChangePause);
     port.SetParameters(TransferSettings(settings));
     port.ApplySettings();
     Pause(kRateChangePause);
     return true;
+}
+
+// The last command leaves the line before the pause that ends the exchange, and before the
+// close, which drops whatever is still queued. False when it did not leave in time.
+bool EndExchange(CRS232& port) {
+    const bool sent = port.WaitOutputSent(kCommandSendLimit);
+    Pause(kClosePause);
+    port.ClosePort();
+    return sent;
 }
 
 bool ReadImage(CRS232& port, uint8_t* image) {
@@ -155,8 +169,7 @@ bool ReadSetup(CRS232& port, const PortSettings& settings, PARAM_KV& image) {
                std::memcmp(first, second, kSetupImageSize) == 0;
     }
     port.WriteString(kEndReadCommand);
-    Pause(kClosePause);
-    port.ClosePort();
+    EndExchange(port);
     if (read) {
         std::memcpy(&image, first, kSetupImageSize);
     }
@@ -177,12 +190,8 @@ bool SendSetup(CRS232& port, const PortSettings& settings, const PARAM_KV& image
             port.Write(&answer, 1);
         }
     }
-    Pause(kClosePause);
     // The send only counts when the accept byte really left: a write error or a byte still
     // stuck in the driver means the interface may never have taken the setup.
-    if (accepted && !port.WaitOutputSent(kAcceptSendLimit)) {
-        accepted = false;
-    }
-    port.ClosePort();
-    return accepted;
+    const bool answer_left = EndExchange(port);
+    return accepted && answer_left;
 }

@@ -56,8 +56,9 @@ inline constexpr std::chrono::milliseconds kRateChangePause{50};   // after "<@:
 inline constexpr std::chrono::milliseconds kImageReplyPause{200};  // after "<@:A" or the image
 inline constexpr std::chrono::milliseconds kImageByteTimeout{2000};
 inline constexpr std::chrono::milliseconds kClosePause{50};
-// How long the accept byte may take to leave the driver before a send counts as failed.
-inline constexpr std::chrono::milliseconds kAcceptSendLimit{1000};
+// How long a command may take to leave the driver and the line before the next step (a rate
+// change, the close) goes on without it: held back that long, the writer or the line failed.
+inline constexpr std::chrono::milliseconds kCommandSendLimit{1000};
 
 const char* ModelTag(int model);
 // The 12 characters the interface reports for its host link, e.g. "  9600-N-8-1".

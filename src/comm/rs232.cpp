@@ -307,7 +307,9 @@ bool CRS232::WaitOutputSent(milliseconds limit) {
         }
         std::this_thread::sleep_for(kOutputQueuePoll);
     }
-    return !write_failed_;
+    // The device's queue is empty; what the transmitter still holds leaves within a few bytes'
+    // time.
+    return device_->DrainOutput() && !write_failed_;
 }
 
 void CRS232::ReportWriteError(const char* text) {

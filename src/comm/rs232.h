@@ -92,8 +92,8 @@ public:
     bool EscapeFunction(int32_t function);
     // Bytes queued and not yet gone from the driver.
     std::size_t PendingOutputCount();
-    // Waits, at most `limit`, until every queued byte has left the driver. False when the
-    // time ran out or a write failed since the port was opened.
+    // Waits, at most `limit`, until every queued byte has left the driver and the line. False
+    // when the time ran out or a write failed since the port was opened.
     bool WaitOutputSent(std::chrono::milliseconds limit);
     // A write failed or the device was lost since the port was opened.
     bool WriteFailed() const { return write_failed_; }

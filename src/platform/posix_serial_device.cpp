@@ -88,6 +88,17 @@ public:
         return static_cast<std::size_t>(count);
     }
 
+    bool DrainOutput() override {
+        if (descriptor_ < 0 || lost_) {
+            return false;
+        }
+        int result = 0;
+        do {
+            result = tcdrain(descriptor_);
+        } while (result != 0 && errno == EINTR);
+        return result == 0;
+    }
+
     long Read(uint8_t* buffer, std::size_t size) override {
         if (descriptor_ < 0 || lost_) {
             return -1;

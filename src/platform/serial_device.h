@@ -68,6 +68,9 @@ public:
     virtual std::size_t InputCount() = 0;
     // Bytes accepted for sending that have not left the driver yet; 0 when unknown.
     virtual std::size_t OutputCount() = 0;
+    // Waits until every byte accepted has left the line, the transmitter's own buffer
+    // included. Called once OutputCount is 0, so it waits at most for that buffer.
+    virtual bool DrainOutput() = 0;
     // Never blocks. Count read (0 when nothing waits), or -1 when the device is lost.
     virtual long Read(uint8_t* buffer, std::size_t size) = 0;
     // Never blocks. Count taken (0 when the device has no room), or -1 on a write error.

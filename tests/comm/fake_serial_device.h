@@ -19,6 +19,7 @@ public:
     struct Record {
         std::vector<std::string> calls;  // "open PATH", "line", "dtr 1", "rts 0", "close"...
         std::vector<SerialLine> lines;
+        std::vector<std::size_t> written_at_line;  // bytes written when each line was applied
         std::vector<uint8_t> written;
         bool dtr = false;
         bool rts = false;
@@ -61,6 +62,7 @@ public:
         std::lock_guard<std::mutex> lock(state_.mutex);
         state_.record.calls.push_back("line");
         state_.record.lines.push_back(line);
+        state_.record.written_at_line.push_back(state_.record.written.size());
         return true;
     }
     std::size_t InputCount() override {
@@ -68,6 +70,11 @@ public:
         return state_.input.size();
     }
     std::size_t OutputCount() override { return 0; }
+    bool DrainOutput() override {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.record.calls.push_back("drain");
+        return true;
+    }
     long Read(uint8_t* buffer, std::size_t size) override {
         std::lock_guard<std::mutex> lock(state_.mutex);
         std::size_t count = 0;

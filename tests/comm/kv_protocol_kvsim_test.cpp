@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "comm/held_back_device.h"
 #include "comm/kv_protocol.h"
 #include "comm/kvsim_fixture.h"
 #include "setup/param_ops.h"
@@ -149,6 +150,22 @@ TEST_F(KvsimTest, NothingWorksWhenThePortCannotBeOpened) {
     other.ClosePort();
     EXPECT_TRUE(Identify(port_, k9600N81, kModelKv8));
     port_.ClosePort();
+}
+
+// Under load the writer thread may hand "<@:H" to the device late; it must still go out at the
+// host link, not at the transfer rate that follows.
+TEST_F(KvsimTest, ATransferWithTheWriterHeldBackStillChangesTheRateAfterTheCommand) {
+    StartKvsim({});
+    CRS232 held(std::make_unique<CHeld_Back_Device>(CreatePlatformSerialDevice(),
+                                                    std::chrono::milliseconds(100)));
+    held.SetDevicePathLookup([this](int32_t) { return Link(); });
+    const PARAM_KV setup = DistinctSetup();
+    EXPECT_TRUE(SendSetup(held, k9600N81, setup));
+    EXPECT_NE(Log().find("<@:H at 9600-N-8-1"), std::string::npos) << Log();
+    PARAM_KV image{};
+    EXPECT_TRUE(ReadSetup(held, k19200E71, image));
+    EXPECT_EQ(std::memcmp(&image, &setup, sizeof image), 0);
+    EXPECT_NE(Log().find("<@:H at 19200-E-7-1"), std::string::npos) << Log();
 }
 
 }  // namespace

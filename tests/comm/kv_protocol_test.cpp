@@ -4,8 +4,11 @@
 
 #include <ostream>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comm/fake_serial_device.h"
@@ -136,6 +139,40 @@ TEST_F(ProtocolFakeTest, SendSetupAnswersAWrongEchoWithASpace) {
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), 0x20);
     EXPECT_EQ(written.size(), 8 + kSetupImageSize + 1);
+}
+
+// The writer thread may be slow to start under load: the rate must not change before the
+// command has left.
+TEST_F(ProtocolFakeTest, TheRateChangesOnlyAfterTheCommandHasLeft) {
+    for (int dump = 0; dump < 2; ++dump) {
+        state_.input.insert(state_.input.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
+    }
+    state_.stall_writes = true;
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.stall_writes = false;
+    });
+    PARAM_KV read{};
+    const bool done = ReadSetup(port_, host_, read);
+    release.join();
+    EXPECT_TRUE(done);
+    std::lock_guard<std::mutex> lock(state_.mutex);
+    ASSERT_EQ(state_.record.lines.size(), 2u);
+    EXPECT_EQ(state_.record.lines[1], (SerialLine{57600, 'N', 8, 1}));
+    EXPECT_EQ(state_.record.written_at_line[1], 4u) << "\"<@:H\" written before the change";
+    const std::vector<std::string>& calls = state_.record.calls;
+    const auto drain = std::find(calls.begin(), calls.end(), "drain");
+    const auto last_line = std::find(calls.rbegin(), calls.rend(), "line").base() - 1;
+    EXPECT_TRUE(drain < last_line) << "the line is drained before the rate changes";
+}
+
+TEST_F(ProtocolFakeTest, AWriterThatNeverSendsTheCommandEndsTheTransferAtTheOldRate) {
+    state_.stall_writes = true;
+    EXPECT_FALSE(SendSetup(port_, host_, image_));
+    const std::vector<SerialLine> lines = {{19200, 'E', 7, 1}};
+    EXPECT_EQ(Lines(), lines) << "the rate never changes";
+    EXPECT_TRUE(Written().empty());
 }
 
 }  // namespace
