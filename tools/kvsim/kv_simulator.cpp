@@ -34,6 +34,18 @@ std::string Text(const std::string& label, const std::string& value) {
     return label + value + kCr;
 }
 
+// The firmware reads each text field up to its zero: a field without one runs into the next.
+template <std::size_t Count, std::size_t Width>
+void NoteUnterminated(const uint8_t (&fields)[Count][Width], const char* name,
+                      std::vector<std::string>& log) {
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (std::memchr(fields[i], 0, Width) == nullptr) {
+            log.push_back(std::string("text field not terminated: ") + name + "[" +
+                          std::to_string(i) + "]");
+        }
+    }
+}
+
 }  // namespace
 
 bool ParseSimLine(const std::string& text, SimLine& line) {
@@ -211,6 +223,10 @@ void CKv_Simulator::Decide(uint8_t byte) {
     awaiting_decision_ = false;
     if (byte == kTakeSetup) {
         std::memcpy(&image_, incoming_.data(), kImageSize);
+        NoteUnterminated(image_.rs232_read_cmd, "rs232_read_cmd", log_);
+        NoteUnterminated(image_.rs232_match_text, "rs232_match_text", log_);
+        NoteUnterminated(image_.chan_label, "chan_label", log_);
+        NoteUnterminated(image_.read_switch_text, "read_switch_text", log_);
         // Warm start: the host port comes back at the link the new setup names.
         const PortSettings link = CodesToPortSettings(image_.host_baud_code, image_.host_comm_code);
         config_.host_link =
