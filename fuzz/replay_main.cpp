@@ -14,8 +14,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
-// Optional in a target, as in libFuzzer.
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// Optional in a target, as in libFuzzer; replay_no_initialize.cpp stands in where it is absent.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -45,9 +45,7 @@ std::vector<fs::path> InputsOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize != nullptr) {
-        LLVMFuzzerInitialize(&argc, &argv);
-    }
+    LLVMFuzzerInitialize(&argc, &argv);
     const std::vector<fs::path> inputs = InputsOf(argc, argv);
     for (const fs::path& input : inputs) {
         std::ifstream in(input, std::ios::binary);
