@@ -65,6 +65,7 @@ bool ResolveLinks(const std::string& path, std::string& target) {
         const std::string next(link, static_cast<std::size_t>(size));
         current = next.front() == '/' ? next : FolderOf(current) + "/" + next;
     }
+    errno = ELOOP;  // the reason the system gives for a loop
     return false;
 }
 
@@ -120,8 +121,11 @@ bool ProcessEnded(pid_t pid) {
 // A save killed at the wrong moment leaves its temporary file; the next save in the folder
 // removes those of the user's saves whose process has ended.
 void RemoveAbandonedTemporaries(const std::string& folder) {
+    // A failure here is no failure of the save, and must not become its reason.
+    const int saved_errno = errno;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) {
+        errno = saved_errno;
         return;
     }
     while (const dirent* entry = readdir(dir)) {
@@ -133,6 +137,7 @@ void RemoveAbandonedTemporaries(const std::string& folder) {
         }
     }
     closedir(dir);
+    errno = saved_errno;
 }
 
 std::string TempNamePattern(const std::string& folder) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -167,16 +168,17 @@ TEST(SetupFileSave, FollowsLinksToFilesNotYetThereAndRefusesLoops) {
         const char* name;
         std::vector<Link> links;  // the first is the one saved to
         const char* written;      // the file that receives the setup, or nullptr for a refusal
+        int reason;               // errno after a refusal
     };
     // clang-format off
     const Case cases[] = {
-        {"pointing nowhere",         {{"a", "real"}},                          "real"},
-        {"absolute, pointing nowhere", {{"a", "@/real"}},                      "real"},
-        {"chain pointing nowhere",   {{"a", "b"}, {"b", "sub/../real"}},       "real"},
-        {"into a missing folder",    {{"a", "missing/real"}},                  nullptr},
-        {"loop of two",              {{"a", "b"}, {"b", "a"}},                 nullptr},
-        {"to itself",                {{"a", "a"}},                             nullptr},
-        {"chain into a loop",        {{"a", "b"}, {"b", "c"}, {"c", "b"}},     nullptr},
+        {"pointing nowhere",           {{"a", "real"}},                      "real",  0},
+        {"absolute, pointing nowhere", {{"a", "@/real"}},                    "real",  0},
+        {"chain pointing nowhere",     {{"a", "b"}, {"b", "sub/../real"}},   "real",  0},
+        {"into a missing folder",      {{"a", "missing/real"}},              nullptr, ENOENT},
+        {"loop of two",                {{"a", "b"}, {"b", "a"}},             nullptr, ELOOP},
+        {"to itself",                  {{"a", "a"}},                         nullptr, ELOOP},
+        {"chain into a loop",          {{"a", "b"}, {"b", "c"}, {"c", "b"}}, nullptr, ELOOP},
     };
     // clang-format on
     const PARAM_KV record = RecordOf(kModelKv8);
@@ -189,10 +191,14 @@ TEST(SetupFileSave, FollowsLinksToFilesNotYetThereAndRefusesLoops) {
                 link.to[0] == '@' ? dir.Path().string() + (link.to + 1) : std::string(link.to);
             fs::create_symlink(to, dir.Path() / link.name);
         }
-        const std::string saved_to = dir.File(c.links.front().name);
-        EXPECT_EQ(WriteSetupFile(saved_to, record), c.written != nullptr);
+        errno = 0;
+        const bool saved = WriteSetupFile(dir.File(c.links.front().name), record);
+        const int reason = errno;
+        EXPECT_EQ(saved, c.written != nullptr);
         if (c.written != nullptr) {
             EXPECT_TRUE(FileBytes(dir.File(c.written)) == ImageOf(record)) << c.written;
+        } else {
+            EXPECT_EQ(reason, c.reason) << std::strerror(reason);
         }
         for (const Link& link : c.links) {
             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.Path() / link.name)))
