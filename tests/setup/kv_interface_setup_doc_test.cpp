@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "setup/kv_interface_setup_doc.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
+#include "support/ordinary_user.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
@@ -222,6 +225,28 @@ TEST_F(DocFixture, SaveWritesToTheOpenFileOrAsksForOne) {
     prompts.CancelFileDialog();
     EXPECT_FALSE(doc.FileSave());
     EXPECT_EQ(prompts.FileDialogs().size(), 1u);
+}
+
+// Replacing a file needs only the folder's permission; Save must still refuse a file that the
+// user may not write, with the save message, and keep the changes for another try.
+TEST_F(DocFixture, SaveRefusesAFileTheUserMayNotWrite) {
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    const std::string path = Kv4File("read-only.vlmw_kv");
+    ASSERT_TRUE(doc.OpenFile(path));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    Edit();
+    prompts.Answer(PromptAnswer::kOk);  // the save message
+    const std::optional<bool> refused = RunAsOrdinaryUser([&] {
+        return !doc.FileSave() && prompts.Messages().size() == 1 &&
+               prompts.Messages().back().text == SaveFailedMessage(path) && doc.CheckForChanges();
+    });
+    if (!refused) {
+        GTEST_SKIP() << "cannot run a save as an ordinary user";
+    }
+    EXPECT_TRUE(*refused);
+    PARAM_KV kept;
+    ASSERT_EQ(ReadSetupFile(path, kept), SetupReadResult::kAccepted);
+    EXPECT_EQ(kept.chan_label[0][0], 0) << "the file is unchanged";
 }
 
 TEST_F(DocFixture, OpeningTheOpenFileAgainDoesNothing) {

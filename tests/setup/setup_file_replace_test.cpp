@@ -1,6 +1,5 @@
 // Saves that replace an existing file: permissions, owners, links, and saves killed midway.
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,15 +20,12 @@
 
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The user that saves run as when the tests run as root, whose override would pass every check.
-constexpr uid_t kOrdinaryUid = 65534;
-constexpr gid_t kOrdinaryGid = 65534;
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,24 +49,6 @@ int TempFileCount(const fs::path& folder) {
         count += entry.path().filename().string().rfind(".kvsave-", 0) == 0 ? 1 : 0;
     }
     return count;
-}
-
-// Saves in a child process that has dropped root's rights; nothing when they cannot be dropped.
-std::optional<bool> SaveAsOrdinaryUser(const std::string& path, const PARAM_KV& record) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kOrdinaryGid) != 0 ||
-                               setuid(kOrdinaryUid) != 0)) {
-            _exit(3);
-        }
-        _exit(WriteSetupFile(path, record) ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) > 1) {
-        return std::nullopt;
-    }
-    return WEXITSTATUS(status) == 0;
 }
 
 TEST(SetupFileSave, RefusesAFileTheUserMayNotWrite) {
@@ -109,7 +87,8 @@ TEST(SetupFileSave, RefusesAFileTheUserMayNotWrite) {
                 ASSERT_EQ(chown(path.c_str(), c.owner, kOrdinaryGid), 0);
             }
         }
-        const std::optional<bool> saved = SaveAsOrdinaryUser(path, new_record);
+        const std::optional<bool> saved =
+            RunAsOrdinaryUser([&] { return WriteSetupFile(path, new_record); });
         if (!saved) {
             GTEST_SKIP() << "cannot run a save as an ordinary user";
         }
