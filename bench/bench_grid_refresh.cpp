@@ -35,14 +35,16 @@ int main() {
     const double whole_grid = MicrosecondsPerRound([&](int round) {
         record.start_channel = static_cast<uint8_t>(1 + round % 91);
         for (int row = 1; row <= kGridRows; ++row) {
-            sink += RefreshRowCells(record, row, kModelKv8).text[kColSample].size();
+            ApplyConsistencyRules(record, row, kModelKv8);
+            sink += RowCells(record, row, kModelKv8).text[kColSample].size();
         }
     });
     const char keys[] = {'L', 'R', 'X', 'G'};
     const double key_and_row = MicrosecondsPerRound([&](int round) {
         const int row = 1 + round % 8;
         ApplyGridKey(record, kModelKv8, row, kColMeasFormat, keys[round % 4]);
-        sink += RefreshRowCells(record, row, kModelKv8).text[kColSample].size();
+        ApplyConsistencyRules(record, row, kModelKv8);
+        sink += RowCells(record, row, kModelKv8).text[kColSample].size();
     });
     const double instructions = MicrosecondsPerRound([&](int round) {
         sink += InstructionsText(record, kModelKv8, 5, 1 + round % kGridColumns, false).size();

@@ -72,7 +72,8 @@ void ShowRecord(const PARAM_KV& opened) {
     for (const int model : models) {
         PARAM_KV record = opened;
         for (int row = 1; row <= kRowCount; ++row) {
-            const GridRowCells cells = RefreshRowCells(record, row, model);
+            ApplyConsistencyRules(record, row, model);
+            const GridRowCells cells = RowCells(record, row, model);
             Require(!RowLabel(record, row, model).empty(), "every row has a label");
             FormatSampleOutput(record, row, model, cells.text[kColChanId],
                                cells.text[kColChanLabel]);

@@ -9,45 +9,85 @@ namespace {
 
 // clang-format off
 constexpr CommandText kCommandTexts[] = {
-    {Command::kSeparator,          "", nullptr},
-    {Command::kNew,                "Create a new Kv Interface setup", "New"},
-    {Command::kOpen,               "Open an existing Kv Interface setup", "Open"},
-    {Command::kSave,               "Save the current Kv Interface setup", "Save"},
-    {Command::kSaveAs,             "Save the active document with a new name", "Save As"},
-    {Command::kRecentFile,         "Open this document", nullptr},
-    {Command::kExit,               "Quit the application; prompts to save documents", "Exit"},
-    {Command::kModelKv4,           "Set model Kv4 Interface with 4 + 1 ports", "Set model to Kv4"},
-    {Command::kModelKv8,           "Set model Kv8 Interface with 8 + 1 ports", "Set model to Kv8"},
-    {Command::kResetParameters,    "Reset parameters to default values", "Set default values"},
-    {Command::kResetColumnWidths,  "Reset grid column widths to default values",
-                                   "Reset grid column widths"},
-    {Command::kAvailablePorts,     "View & select the available serial ports", nullptr},
-    {Command::kReadSetup,          "Read setup parameters from the Kv Interface",
-                                   "Read setup from the Kv Interface"},
-    {Command::kSendSetup,          "Send setup parameters to the Kv Interface",
-                                   "Send setup to the Kv Interface"},
-    {Command::kFindKv4,            "Find Kv4 Interface", "Find Kv4 Interface"},
-    {Command::kFindKv8,            "Find Kv8 Interface", "Find Kv8 Interface"},
-    {Command::kDisconnectKv4,      "Disconnect Kv4 Interface", "Disconnect Kv4 Interface"},
-    {Command::kDisconnectKv8,      "Disconnect Kv8 Interface", "Disconnect Kv8 Interface"},
-    {Command::kSerialTestProgram,  "Load serial communications test program", "Load LinkProber"},
-    {Command::kUsersGuide,         "User's Guide (requires a PDF reader)",
-                                   "User's Guide (requires a PDF reader)"},
-    {Command::kWebPage,            "Go to the Velmorrow Systems home page on the web",
-                                   "Go to the Velmorrow Systems home page on the web"},
-    {Command::kAbout,              "Display KV Interface program information...", "About"},
-};
-
-constexpr struct { Command command; int image; } kToolbarImages[] = {
-    {Command::kNew, 0},           {Command::kOpen, 1},           {Command::kSave, 2},
-    {Command::kSerialTestProgram, 3},
-    {Command::kModelKv4, 4},      {Command::kModelKv8, 5},
-    {Command::kFindKv4, 6},       {Command::kDisconnectKv4, 7},
-    {Command::kFindKv8, 8},       {Command::kDisconnectKv8, 9},
-    {Command::kResetParameters, 10}, {Command::kResetColumnWidths, 11},
-    {Command::kSendSetup, 12},    {Command::kReadSetup, 13},
+    // command                    menu item
+    //                            status bar prompt, toolbar tooltip, image, shortcut, checkable
+    {Command::kSeparator,         nullptr,
+                                  "", nullptr, nullptr, nullptr, false},
+    {Command::kNew,               "New",
+                                  "Create a new Kv Interface setup", "New", "new", "Ctrl+N", false},
+    {Command::kOpen,              "Open...",
+                                  "Open an existing Kv Interface setup", "Open", "open", "Ctrl+O",
+                                  false},
+    {Command::kSave,              "Save",
+                                  "Save the current Kv Interface setup", "Save", "save", "Ctrl+S",
+                                  false},
+    {Command::kSaveAs,            "Save As...",
+                                  "Save the active document with a new name", "Save As", nullptr,
+                                  nullptr, false},
+    {Command::kRecentFile,        nullptr,
+                                  "Open this document", nullptr, nullptr, nullptr, false},
+    {Command::kExit,              "E&xit",
+                                  "Quit the application; prompts to save documents", "Exit",
+                                  nullptr, nullptr, false},
+    {Command::kModelKv4,          "Kv4 Interface",
+                                  "Set model Kv4 Interface with 4 + 1 ports", "Set model to Kv4",
+                                  "model_kv4", nullptr, true},
+    {Command::kModelKv8,          "Kv8 Interface",
+                                  "Set model Kv8 Interface with 8 + 1 ports", "Set model to Kv8",
+                                  "model_kv8", nullptr, true},
+    {Command::kResetParameters,   "Reset Parameters to Default Values",
+                                  "Reset parameters to default values", "Set default values",
+                                  "reset_parameters", nullptr, false},
+    {Command::kResetColumnWidths, "Reset Grid Column to Default Widths",
+                                  "Reset grid column widths to default values",
+                                  "Reset grid column widths", "reset_widths", nullptr, false},
+    {Command::kAvailablePorts,    "Available Serial Ports...",
+                                  "View & select the available serial ports", nullptr, nullptr,
+                                  nullptr, false},
+    {Command::kReadSetup,         "Read Parameters from Kv Interface",
+                                  "Read setup parameters from the Kv Interface",
+                                  "Read setup from the Kv Interface", nullptr, nullptr, false},
+    {Command::kSendSetup,         "Send Parameters to Kv Interface",
+                                  "Send setup parameters to the Kv Interface",
+                                  "Send setup to the Kv Interface", nullptr, nullptr, false},
+    {Command::kFindKv4,           "Find Kv4 Interface",
+                                  "Find Kv4 Interface", "Find Kv4 Interface", "find_kv4", nullptr,
+                                  false},
+    {Command::kFindKv8,           "Find Kv8 Interface",
+                                  "Find Kv8 Interface", "Find Kv8 Interface", "find_kv8", nullptr,
+                                  false},
+    {Command::kDisconnectKv4,     "Disconnect Kv4 Interface",
+                                  "Disconnect Kv4 Interface", "Disconnect Kv4 Interface",
+                                  "disconnect_kv4", nullptr, false},
+    {Command::kDisconnectKv8,     "Disconnect Kv8 Interface",
+                                  "Disconnect Kv8 Interface", "Disconnect Kv8 Interface",
+                                  "disconnect_kv8", nullptr, false},
+    {Command::kSerialTestProgram, "LinkProber",
+                                  "Load serial communications test program", "Load LinkProber",
+                                  "linkprober", nullptr, false},
+    {Command::kUsersGuide,        "Tallwyn Kv Interface Users's Guide (PDF Document)",
+                                  "User's Guide (requires a PDF reader)",
+                                  "User's Guide (requires a PDF reader)", nullptr, nullptr, false},
+    {Command::kWebPage,           "Velmorrow on the Web",
+                                  "Go to the Velmorrow Systems home page on the web",
+                                  "Go to the Velmorrow Systems home page on the web", nullptr,
+                                  nullptr, false},
+    {Command::kAbout,             "About Tallwyn Kv Setup...",
+                                  "Display KV Interface program information...", "About", nullptr,
+                                  nullptr, false},
 };
 // clang-format on
+
+// TextOf() looks entries up by position.
+constexpr bool InEnumerationOrder() {
+    for (std::size_t i = 0; i < std::size(kCommandTexts); ++i) {
+        if (kCommandTexts[i].command != static_cast<Command>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InEnumerationOrder());
 
 const char* ModelName(int model) {
     return model == kModelKv4 ? "Kv4" : "Kv8";
@@ -62,12 +102,11 @@ std::string WithModel(const char* format, int model) {
 }  // namespace
 
 const CommandText& TextOf(Command command) {
-    for (const CommandText& entry : kCommandTexts) {
-        if (entry.command == command) {
-            return entry;
-        }
-    }
-    return kCommandTexts[0];
+    return kCommandTexts[static_cast<std::size_t>(command)];
+}
+
+std::span<const CommandText> CommandTexts() {
+    return kCommandTexts;
 }
 
 ToolbarLayout ToolbarLayoutOf(int model) {
@@ -89,15 +128,6 @@ ToolbarLayout ToolbarLayoutOf(int model) {
             Command::kSeparator,
             Command::kSendSetup,
             Command::kReadSetup};
-}
-
-int ToolbarImageOf(Command command) {
-    for (const auto& entry : kToolbarImages) {
-        if (entry.command == command) {
-            return entry.image;
-        }
-    }
-    return -1;
 }
 
 std::string ToolbarPrompt(Command command, int model) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 
-// The commands of the menus and the toolbar, with their status bar prompts and tooltips.
+// The commands of the menus and the toolbar, with their texts, images and shortcuts.
 enum class Command {
     kSeparator,
     kNew,
@@ -31,18 +32,22 @@ enum class Command {
 
 struct CommandText {
     Command command;
-    const char* prompt;   // status bar
-    const char* tooltip;  // toolbar; nullptr where the command has none
+    const char* menu;      // menu item; nullptr for entries that are not one action
+    const char* prompt;    // status bar
+    const char* tooltip;   // toolbar; nullptr where the command has none
+    const char* icon;      // image in the icon resources; nullptr where there is none
+    const char* shortcut;  // key sequence; nullptr where there is none
+    bool checkable;
 };
 
 const CommandText& TextOf(Command command);
+// Every command, in the order of the enumeration.
+std::span<const CommandText> CommandTexts();
 
 inline constexpr int kToolbarPositions = 17;
 using ToolbarLayout = std::array<Command, kToolbarPositions>;
 // The toolbar of a model: Find and Disconnect of that model at positions 8 and 9.
 ToolbarLayout ToolbarLayoutOf(int model);
-// Image of a toolbar command in the toolbar strip, or -1.
-int ToolbarImageOf(Command command);
 
 // The toolbar's texts at the moment they are shown: read and send name the model.
 std::string ToolbarPrompt(Command command, int model);

@@ -38,6 +38,10 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+QIcon IconOf(const char* name) {
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
+}
+
 // A recent file as the File menu lists it: its number as the mnemonic, then the path.
 QString RecentFileText(int index, const std::string& path) {
     return QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(Text(path)));
@@ -89,47 +93,34 @@ CMainFrame::CMainFrame(CKv_Interface_SetupDoc& doc, std::string program_folder)
 
 CMainFrame::~CMainFrame() = default;
 
-QAction* CMainFrame::MakeAction(Command command, const char* text, const char* icon) {
-    auto* action = new QAction(QString::fromLatin1(text), this);
-    const CommandText& texts = TextOf(command);
+QAction* CMainFrame::MakeAction(const CommandText& texts) {
+    auto* action = new QAction(QString::fromLatin1(texts.menu), this);
     action->setStatusTip(QString::fromLatin1(texts.prompt));
     if (texts.tooltip != nullptr) {
-        action->setToolTip(QString::fromStdString(ToolbarTooltip(command, doc_.model)));
+        action->setToolTip(QString::fromStdString(ToolbarTooltip(texts.command, doc_.model)));
     }
-    if (icon != nullptr) {
-        action->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))));
+    if (texts.icon != nullptr) {
+        action->setIcon(IconOf(texts.icon));
     }
+    if (texts.shortcut != nullptr) {
+        action->setShortcut(QKeySequence(QString::fromLatin1(texts.shortcut)));
+    }
+    action->setCheckable(texts.checkable);
+    const Command command = texts.command;
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-    actions_[command] = action;
     return action;
 }
 
 void CMainFrame::BuildActions() {
-    MakeAction(Command::kNew, "New", "new")->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    MakeAction(Command::kOpen, "Open...", "open")
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    MakeAction(Command::kSave, "Save", "save")->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    MakeAction(Command::kSaveAs, "Save As...");
-    MakeAction(Command::kExit, "E&xit");
-    MakeAction(Command::kModelKv4, "Kv4 Interface", "model_kv4")->setCheckable(true);
-    MakeAction(Command::kModelKv8, "Kv8 Interface", "model_kv8")->setCheckable(true);
-    MakeAction(Command::kResetParameters, "Reset Parameters to Default Values", "reset_parameters");
-    MakeAction(Command::kResetColumnWidths, "Reset Grid Column to Default Widths", "reset_widths");
-    MakeAction(Command::kAvailablePorts, "Available Serial Ports...");
-    MakeAction(Command::kReadSetup, "Read Parameters from Kv Interface");
-    MakeAction(Command::kSendSetup, "Send Parameters to Kv Interface");
-    MakeAction(Command::kFindKv4, "Find Kv4 Interface", "find_kv4");
-    MakeAction(Command::kFindKv8, "Find Kv8 Interface", "find_kv8");
-    MakeAction(Command::kDisconnectKv4, "Disconnect Kv4 Interface", "disconnect_kv4");
-    MakeAction(Command::kDisconnectKv8, "Disconnect Kv8 Interface", "disconnect_kv8");
-    MakeAction(Command::kSerialTestProgram, "LinkProber", "linkprober");
-    MakeAction(Command::kUsersGuide, "Tallwyn Kv Interface Users's Guide (PDF Document)");
-    MakeAction(Command::kWebPage, "Velmorrow on the Web");
-    MakeAction(Command::kAbout, "About Tallwyn Kv Setup...");
+    for (const CommandText& texts : CommandTexts()) {
+        if (texts.menu != nullptr) {
+            actions_[texts.command] = MakeAction(texts);
+        }
+    }
 
     auto toolbar_action = [this](Command command, const char* icon) {
         auto* action = new QAction(this);
-        action->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))));
+        action->setIcon(IconOf(icon));
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         return action;
     };

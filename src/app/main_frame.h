@@ -68,7 +68,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QAction* MakeAction(Command command, const char* text, const char* icon = nullptr);
+    QAction* MakeAction(const CommandText& texts);
     void BuildActions();
     void BuildMenus();
     void BuildStatusBar();

@@ -122,7 +122,7 @@ bool CKv_Connection::TryRemembered(int model) {
     remembered.port.parity = store_.GetProfileInt(kSettingsSection, kParityKey, 'N');
     remembered.port.data_bits = store_.GetProfileInt(kSettingsSection, kDataBitsKey, 8);
     remembered.port.stop_bits = store_.GetProfileInt(kSettingsSection, kStopBitsKey, 1);
-    remembered.baud_code = store_.GetProfileInt(kSettingsSection, kBaudRateCodeKey, 5);
+    remembered.baud_code = store_.GetProfileInt(kSettingsSection, kBaudRateCodeKey, kBaud9600Code);
     remembered.comm_code = store_.GetProfileInt(kSettingsSection, kCommParamCodeKey, 0);
     if (!link_.Identify(remembered.port, model)) {
         return false;

@@ -218,15 +218,6 @@ void CRS232::PurgeOutput() {
     wake_.Signal();
 }
 
-void CRS232::ClearBuffersAndWait(milliseconds wait) {
-    if (!open_) {
-        return;
-    }
-    device_->FlushOutput();
-    device_->FlushInput();
-    std::this_thread::sleep_for(wait);
-}
-
 void CRS232::Write(const uint8_t* bytes, std::size_t count) {
     if (!open_ || count == 0) {
         return;

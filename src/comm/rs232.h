@@ -23,9 +23,7 @@ inline constexpr int32_t kEscapeClearDtr = 6;
 
 // Texts handed to the diagnostic hook; each is followed by the port name.
 inline constexpr const char* kWriteFailedText = "Write failed on ";
-inline constexpr const char* kWaitFailedText = "WaitForMultipleObjects failed on ";
-inline constexpr const char* kOverlappedFailedText = "GetOverlappedResult failed on ";
-inline constexpr const char* kShortWriteText = "Could not write all of the bytes to ";
+inline constexpr const char* kWaitFailedText = "Waiting for the port to take output failed on ";
 inline constexpr const char* kOverflowFormat = "%s TxD buffer overflow";
 
 // The serial port driver: one port at a time, opened for one exchange. Bytes to send go into
@@ -55,8 +53,6 @@ public:
     void SetParameters(int32_t port, int32_t baud, int32_t parity, int32_t data_bits,
                        int32_t stop_bits);
     void SetParameters(const PortSettings& settings);
-    PortSettings GetParameters() const { return settings_; }
-    int32_t GetPortNumber() const { return settings_.port; }
     const std::string& PortName() const { return port_name_; }
     std::string DevicePath() const;
 
@@ -81,7 +77,6 @@ public:
     void DrainInput(std::chrono::milliseconds quiet);
     void PurgeInput();
     void PurgeOutput();
-    void ClearBuffersAndWait(std::chrono::milliseconds wait);
 
     // Queues bytes for the writer and returns at once. Bytes that do not fit into the ring
     // are dropped.

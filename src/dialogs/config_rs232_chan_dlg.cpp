@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +14,6 @@
 
 #include "dialogs/dialog_widgets.h"
 #include "setup/prompts.h"
-#include "widgets/dialog_units.h"
 
 namespace {
 
@@ -30,7 +28,7 @@ QComboBox* CodedList(const CodedEntry (&entries)[N], const char* name) {
     auto* list = new QComboBox;
     list->setObjectName(name);
     for (const CodedEntry& entry : entries) {
-        list->addItem(entry.text, entry.code);
+        list->addItem(QString::fromLatin1(entry.text), entry.code);
     }
     return list;
 }
@@ -57,8 +55,7 @@ void SetButton(QAbstractButton* button, const ButtonState& state) {
 
 CConfig_RS232_Chan_Dlg::CConfig_RS232_Chan_Dlg(const PARAM_KV& record, int slot, int row,
                                                int channel, CPrompts& prompts, QWidget* parent)
-    : QDialog(parent), rules_(record, slot, row), prompts_(prompts) {
-    setFont(DialogFont());
+    : CChannel_Dialog(EnterKey::kIgnored, parent), rules_(record, slot, row), prompts_(prompts) {
     BuildControls();
     Connect();
     Refresh();
@@ -66,23 +63,23 @@ CConfig_RS232_Chan_Dlg::CConfig_RS232_Chan_Dlg(const PARAM_KV& record, int slot,
 }
 
 void CConfig_RS232_Chan_Dlg::BuildControls() {
-    auto* serial = new QGroupBox("Serial communications: ");
+    auto* serial = new QGroupBox(QStringLiteral("Serial communications: "));
     auto* serial_layout = new QGridLayout(serial);
     baud_ = CodedList(kRs232BaudEntries, "baudRate");
     comm_ = CodedList(kRs232CommEntries, "commParameters");
-    serial_layout->addWidget(new QLabel("Baud rate"), 0, 0);
+    serial_layout->addWidget(new QLabel(QStringLiteral("Baud rate")), 0, 0);
     serial_layout->addWidget(baud_, 0, 1);
-    serial_layout->addWidget(new QLabel("Communication parameters"), 1, 0);
+    serial_layout->addWidget(new QLabel(QStringLiteral("Communication parameters")), 1, 0);
     serial_layout->addWidget(comm_, 1, 1);
 
-    auto* eop = new QGroupBox("Input end-of-packet: ");
+    auto* eop = new QGroupBox(QStringLiteral("Input end-of-packet: "));
     auto* eop_layout = new QGridLayout(eop);
-    send_immediately_ = Named(new QCheckBox("Send immediately"), "sendImmediately");
-    eop_character_ = Named(new QCheckBox("Character"), "eopCharacter");
+    send_immediately_ = Named(new QCheckBox(QStringLiteral("Send immediately")), "sendImmediately");
+    eop_character_ = Named(new QCheckBox(QStringLiteral("Character")), "eopCharacter");
     eop_char_ = CodedList(kRs232EopCharEntries, "eopChar");
-    gap_time_ = Named(new QCheckBox("Gap time"), "gapTime");
+    gap_time_ = Named(new QCheckBox(QStringLiteral("Gap time")), "gapTime");
     gap_box_ = Box("gapBox", kMillisecondsTypedLimit, true);
-    gap_unit_ = new QLabel("msec");
+    gap_unit_ = new QLabel(QStringLiteral("msec"));
     eop_layout->addWidget(send_immediately_, 0, 0);
     eop_layout->addWidget(eop_character_, 1, 0);
     eop_layout->addWidget(eop_char_, 1, 1, 1, 2);
@@ -90,54 +87,56 @@ void CConfig_RS232_Chan_Dlg::BuildControls() {
     eop_layout->addWidget(gap_box_, 2, 1);
     eop_layout->addWidget(gap_unit_, 2, 2);
 
-    auto* read = new QGroupBox("Read command:");
+    auto* read = new QGroupBox(QStringLiteral("Read command:"));
     auto* read_layout = new QGridLayout(read);
     const char* mode_texts[] = {"Accept all readings from serial device",
                                 "Accept next reading with read switch press or computer command",
                                 "Set handshake low for 200 msec", "Read command"};
     read_modes_ = new QButtonGroup(this);
     for (int mode = 0; mode < 4; ++mode) {
-        read_mode_[mode] = new QRadioButton(mode_texts[mode]);
-        read_mode_[mode]->setObjectName(QString("readMode%1").arg(mode));
+        read_mode_[mode] = new QRadioButton(QString::fromLatin1(mode_texts[mode]));
+        read_mode_[mode]->setObjectName(QStringLiteral("readMode%1").arg(mode));
         read_modes_->addButton(read_mode_[mode], mode);
         read_layout->addWidget(read_mode_[mode], mode, 0, 1, mode == 3 ? 1 : 3);
     }
     read_cmd_ = Box("readCommand", kRs232NotationTypedLimit, false);
     read_layout->addWidget(read_cmd_, 3, 1, 1, 2);
-    wait_label_ = new QLabel("Time to wait for reading");
+    wait_label_ = new QLabel(QStringLiteral("Time to wait for reading"));
     wait_box_ = Box("waitBox", kMillisecondsTypedLimit, true);
-    wait_unit_ = new QLabel("msec");
+    wait_unit_ = new QLabel(QStringLiteral("msec"));
     read_layout->addWidget(wait_label_, 4, 0);
     read_layout->addWidget(wait_box_, 4, 1);
     read_layout->addWidget(wait_unit_, 4, 2);
 
-    auto* handshake = new QGroupBox("Handshake control: ");
+    auto* handshake = new QGroupBox(QStringLiteral("Handshake control: "));
     auto* handshake_layout = new QGridLayout(handshake);
-    dtr_high_ = Named(new QRadioButton("DTR High"), "dtrHigh");
-    dtr_low_ = Named(new QRadioButton("DTR Low"), "dtrLow");
-    auto* dtr_text = new QLabel(kDtrText);
+    dtr_high_ = Named(new QRadioButton(QStringLiteral("DTR High")), "dtrHigh");
+    dtr_low_ = Named(new QRadioButton(QStringLiteral("DTR Low")), "dtrLow");
+    auto* dtr_text = new QLabel(QString::fromLatin1(kDtrText));
     dtr_text->setWordWrap(true);
     handshake_layout->addWidget(dtr_high_, 0, 0);
     handshake_layout->addWidget(dtr_low_, 1, 0);
     handshake_layout->addWidget(dtr_text, 0, 1, 2, 1);
     handshake_layout->setColumnStretch(1, 1);
 
-    auto* parsing = new QGroupBox("Data parsing: ");
+    auto* parsing = new QGroupBox(QStringLiteral("Data parsing: "));
     auto* parsing_layout = new QGridLayout(parsing);
-    match_ = Named(new QCheckBox("Match string"), "matchString");
+    match_ = Named(new QCheckBox(QStringLiteral("Match string")), "matchString");
     match_box_ = Box("matchBox", kRs232NotationTypedLimit, false);
-    process_ = Named(new QRadioButton("Process if match found"), "processOnMatch");
-    discard_ = Named(new QRadioButton("Discard if match found"), "discardOnMatch");
+    process_ = Named(new QRadioButton(QStringLiteral("Process if match found")), "processOnMatch");
+    discard_ = Named(new QRadioButton(QStringLiteral("Discard if match found")), "discardOnMatch");
     auto* match_group = new QButtonGroup(this);
     match_group->addButton(process_);
     match_group->addButton(discard_);
-    positions_ = Named(new QCheckBox("Character positions"), "charPositions");
+    positions_ = Named(new QCheckBox(QStringLiteral("Character positions")), "charPositions");
     first_box_ = Box("firstPosition", kPositionTypedLimit, true);
-    to_label_ = new QLabel("to");
+    to_label_ = new QLabel(QStringLiteral("to"));
     last_box_ = Box("lastPosition", kPositionTypedLimit, true);
-    find_numeric_ = Named(new QCheckBox("Find first numeric field"), "findNumeric");
-    decimal_ = Named(new QCheckBox("Decimal point required in numeric field"), "decimalRequired");
-    decimal_note_ = new QLabel("(A numeric field must be at least 3 characters in length)");
+    find_numeric_ = Named(new QCheckBox(QStringLiteral("Find first numeric field")), "findNumeric");
+    decimal_ = Named(new QCheckBox(QStringLiteral("Decimal point required in numeric field")),
+                     "decimalRequired");
+    decimal_note_ =
+        new QLabel(QStringLiteral("(A numeric field must be at least 3 characters in length)"));
     parsing_layout->addWidget(match_, 0, 0);
     parsing_layout->addWidget(match_box_, 0, 1, 1, 3);
     parsing_layout->addWidget(process_, 1, 1, 1, 3);
@@ -150,19 +149,10 @@ void CConfig_RS232_Chan_Dlg::BuildControls() {
     parsing_layout->addWidget(decimal_, 5, 0, 1, 4);
     parsing_layout->addWidget(decimal_note_, 6, 0, 1, 4);
 
-    defaults_ = Named(new QPushButton("Set Defaults"), "setDefaults");
-    ok_ = Named(new QPushButton("OK"), "okButton");
-    cancel_ = Named(new QPushButton("Cancel"), "cancelButton");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(defaults_);
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    // Enter closes nothing here: no button is a default button.
-    for (QPushButton* button : {defaults_, ok_, cancel_}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    defaults_ = Named(new QPushButton(QStringLiteral("Set Defaults")), "setDefaults");
+    defaults_->setAutoDefault(false);
+    QHBoxLayout* buttons = OkCancelRow([this] { OnOk(); });
+    buttons->insertWidget(0, defaults_);
 
     auto* left = new QVBoxLayout;
     left->addWidget(serial);
@@ -232,8 +222,6 @@ void CConfig_RS232_Chan_Dlg::Connect() {
         rules_.SetDefaults();
         Refresh();
     });
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOk(); });
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CConfig_RS232_Chan_Dlg::Refresh() {
@@ -312,17 +300,4 @@ void CConfig_RS232_Chan_Dlg::FocusBox(QWidget* control) {
     if (auto* box = qobject_cast<QLineEdit*>(control)) {
         box->selectAll();
     }
-}
-
-void CConfig_RS232_Chan_Dlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();  // neither validates nor closes
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CConfig_RS232_Chan_Dlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    PlaceDialogOnScreen(this);
 }

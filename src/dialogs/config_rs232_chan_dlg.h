@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/dialog_widgets.h"
 
 #include "dialogs/rs232_setup_rules.h"
 #include "setup/param_kv.h"
@@ -16,7 +16,7 @@ class QRadioButton;
 
 // The RS-232 setup of one channel. Every change goes at once into the dialog's copy of the
 // record and the controls follow the copy; the opener takes the copy only after OK.
-class CConfig_RS232_Chan_Dlg : public QDialog {
+class CConfig_RS232_Chan_Dlg : public CChannel_Dialog {
     Q_OBJECT
 
 public:
@@ -26,9 +26,6 @@ public:
     const PARAM_KV& Copy() const { return rules_.Copy(); }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
     void Connect();
@@ -67,6 +64,4 @@ private:
     QCheckBox* decimal_ = nullptr;
     QLabel* decimal_note_ = nullptr;
     QPushButton* defaults_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
 };

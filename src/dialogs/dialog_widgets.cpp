@@ -2,7 +2,10 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <algorithm>
@@ -10,6 +13,7 @@
 
 #include "dialogs/dialog_rules_common.h"
 #include "setup/cp1252.h"
+#include "widgets/dialog_units.h"
 
 namespace {
 
@@ -108,4 +112,41 @@ void TakeEditedBox(QLineEdit* box) {
     if (watcher != nullptr) {
         watcher->TakeIfEdited();
     }
+}
+
+CChannel_Dialog::CChannel_Dialog(EnterKey enter, QWidget* parent) : QDialog(parent), enter_(enter) {
+    setFont(DialogFont());
+}
+
+QHBoxLayout* CChannel_Dialog::OkCancelRow(std::function<void()> on_ok) {
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("okButton"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    const bool ok_is_default = enter_ == EnterKey::kPressesOk;
+    ok->setDefault(ok_is_default);
+    for (QPushButton* button : {ok, cancel}) {
+        button->setAutoDefault(ok_is_default && button == ok);
+    }
+    connect(ok, &QPushButton::clicked, this, [on_ok = std::move(on_ok)] { on_ok(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+void CChannel_Dialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && enter_ == EnterKey::kIgnored) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CChannel_Dialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    PlaceDialogOnScreen(this);
 }

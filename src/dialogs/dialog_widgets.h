@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 
 // Small pieces that every channel dialog's widget shares.
 
@@ -25,6 +27,29 @@ void LimitTyping(QLineEdit* box, int limit, bool digits_only = false);
 void OnEditedBoxLeft(QLineEdit* box, std::function<void()> taken);
 // Runs the same handler now, as OK does for the box that still has the focus.
 void TakeEditedBox(QLineEdit* box);
+
+// The frame of every channel dialog: the dialog font, OK and Cancel, what Enter does, and the
+// placement on its screen when it is shown.
+class CChannel_Dialog : public QDialog {
+public:
+    enum class EnterKey {
+        kPressesOk,  // OK is the default button
+        kIgnored,    // no default button: Enter neither validates nor closes
+    };
+
+    CChannel_Dialog(EnterKey enter, QWidget* parent);
+
+protected:
+    // OK and Cancel at the right of a row, named "okButton" and "cancelButton". OK runs `on_ok`,
+    // which validates and accepts; Cancel rejects.
+    QHBoxLayout* OkCancelRow(std::function<void()> on_ok);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    EnterKey enter_;
+};
 
 // How the view runs a dialog: modally in the program, scripted in tests.
 class CDialog_Runner {

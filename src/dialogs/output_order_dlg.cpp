@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +14,6 @@
 
 #include "dialogs/dialog_widgets.h"
 #include "setup/prompts.h"
-#include "widgets/dialog_units.h"
 
 namespace {
 
@@ -32,7 +30,7 @@ QComboBox* CodedList(const CodedEntry (&entries)[N], const QString& name) {
     auto* list = new QComboBox;
     list->setObjectName(name);
     for (const CodedEntry& entry : entries) {
-        list->addItem(entry.text, entry.code);
+        list->addItem(QString::fromLatin1(entry.text), entry.code);
     }
     return list;
 }
@@ -41,11 +39,10 @@ QComboBox* CodedList(const CodedEntry (&entries)[N], const QString& name) {
 
 COutput_Order_Dlg::COutput_Order_Dlg(const PARAM_KV& record, int row, int model, CPrompts& prompts,
                                      ShowRow show_row, QWidget* parent)
-    : QDialog(parent),
+    : CChannel_Dialog(EnterKey::kIgnored, parent),
       rules_(record, row, model),
       prompts_(prompts),
       show_row_(std::move(show_row)) {
-    setFont(DialogFont());
     BuildControls();
     ShowOpeningState(rules_.Open());
     Connect();
@@ -54,29 +51,29 @@ COutput_Order_Dlg::COutput_Order_Dlg(const PARAM_KV& record, int row, int model,
 }
 
 void COutput_Order_Dlg::BuildControls() {
-    auto* order = new QGroupBox("Output order && separator: ");
+    auto* order = new QGroupBox(QStringLiteral("Output order && separator: "));
     auto* order_layout = new QGridLayout(order);
     for (int f = 0; f < kOutputFieldCount; ++f) {
-        fields_[f] = CodedList(kOutputFieldEntries, QString("outputField%1").arg(f + 1));
-        order_layout->addWidget(new QLabel(QString("Output field %1").arg(f + 1)), f, 0);
+        fields_[f] = CodedList(kOutputFieldEntries, QStringLiteral("outputField%1").arg(f + 1));
+        order_layout->addWidget(new QLabel(QStringLiteral("Output field %1").arg(f + 1)), f, 0);
         order_layout->addWidget(fields_[f], f, 1);
     }
-    separator_ = CodedList(kSeparatorEntries, "fieldSeparator");
-    order_layout->addWidget(new QLabel("Field separator"), kOutputFieldCount, 0);
+    separator_ = CodedList(kSeparatorEntries, QStringLiteral("fieldSeparator"));
+    order_layout->addWidget(new QLabel(QStringLiteral("Field separator")), kOutputFieldCount, 0);
     order_layout->addWidget(separator_, kOutputFieldCount, 1);
 
-    auto* formats = new QGroupBox("Measurement && channel formats: ");
+    auto* formats = new QGroupBox(QStringLiteral("Measurement && channel formats: "));
     auto* formats_layout = new QGridLayout(formats);
-    left_ = new QRadioButton("Left justify");
+    left_ = new QRadioButton(QStringLiteral("Left justify"));
     left_->setObjectName("leftJustify");
-    right_ = new QRadioButton("Right justify in 10 character field");
+    right_ = new QRadioButton(QStringLiteral("Right justify in 10 character field"));
     right_->setObjectName("rightJustify");
     auto* justify = new QButtonGroup(this);
     justify->addButton(left_);
     justify->addButton(right_);
-    number_ = new QRadioButton("2 Digit number (01)");
+    number_ = new QRadioButton(QStringLiteral("2 Digit number (01)"));
     number_->setObjectName("idNumber");
-    letter_ = new QRadioButton("Uppercase letter (A)");
+    letter_ = new QRadioButton(QStringLiteral("Uppercase letter (A)"));
     letter_->setObjectName("idLetter");
     auto* id_kind = new QButtonGroup(this);
     id_kind->addButton(number_);
@@ -84,40 +81,27 @@ void COutput_Order_Dlg::BuildControls() {
     label_ = new QLineEdit;
     label_->setObjectName("channelLabel");
     label_->setMaxLength(static_cast<int>(kLabelBoxLimit));
-    formats_layout->addWidget(new QLabel("Meas format"), 0, 0);
+    formats_layout->addWidget(new QLabel(QStringLiteral("Meas format")), 0, 0);
     formats_layout->addWidget(left_, 0, 1);
     formats_layout->addWidget(right_, 1, 1);
-    formats_layout->addWidget(new QLabel("Channel ID"), 2, 0);
+    formats_layout->addWidget(new QLabel(QStringLiteral("Channel ID")), 2, 0);
     formats_layout->addWidget(number_, 2, 1);
     formats_layout->addWidget(letter_, 3, 1);
-    formats_layout->addWidget(new QLabel("Channel label"), 4, 0);
+    formats_layout->addWidget(new QLabel(QStringLiteral("Channel label")), 4, 0);
     formats_layout->addWidget(label_, 4, 1);
-    formats_layout->addWidget(new QLabel("(10 character max)"), 5, 1);
+    formats_layout->addWidget(new QLabel(QStringLiteral("(10 character max)")), 5, 1);
 
-    auto* sample = new QGroupBox("Sample output: ");
+    auto* sample = new QGroupBox(QStringLiteral("Sample output: "));
     auto* sample_layout = new QVBoxLayout(sample);
     sample_ = new QLineEdit;
     sample_->setObjectName("sampleOutput");
     sample_->setReadOnly(true);
-    auto* note = new QLabel(kSampleNote);
+    auto* note = new QLabel(QString::fromLatin1(kSampleNote));
     note->setWordWrap(true);
     sample_layout->addWidget(sample_);
     sample_layout->addWidget(note);
 
-    auto* ok = new QPushButton("OK");
-    ok->setObjectName("okButton");
-    auto* cancel = new QPushButton("Cancel");
-    cancel->setObjectName("cancelButton");
-    for (QPushButton* button : {ok, cancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = OkCancelRow([this] { OnOk(); });
 
     auto* whole = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -186,17 +170,4 @@ void COutput_Order_Dlg::OnOk() {
     }
     ShowFailure(prompts_, message);
     fields_[0]->setFocus(Qt::OtherFocusReason);
-}
-
-void COutput_Order_Dlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();  // neither validates nor closes
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void COutput_Order_Dlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    PlaceDialogOnScreen(this);
 }

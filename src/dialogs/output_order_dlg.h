@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
+#include "dialogs/dialog_widgets.h"
 
 #include "dialogs/output_order_rules.h"
 #include "setup/param_kv.h"
@@ -13,7 +13,7 @@ class QRadioButton;
 
 // The custom output order of one channel row, with a live sample. The main grid's row shows
 // the values being edited through `show_row`, which gets the dialog's copy after every change.
-class COutput_Order_Dlg : public QDialog {
+class COutput_Order_Dlg : public CChannel_Dialog {
     Q_OBJECT
 
 public:
@@ -22,10 +22,6 @@ public:
                       ShowRow show_row, QWidget* parent = nullptr);
 
     const PARAM_KV& Copy() const { return rules_.Copy(); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildControls();

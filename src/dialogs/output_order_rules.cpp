@@ -85,7 +85,8 @@ void COutput_Order_Rules::TakeLabel(std::string_view bytes) {
 }
 
 std::string COutput_Order_Rules::Sample() {
-    return RefreshRowCells(copy_, row_, model_).text[kColSample];
+    ApplyConsistencyRules(copy_, row_, model_);
+    return RowCells(copy_, row_, model_).text[kColSample];
 }
 
 const char* COutput_Order_Rules::Ok() {

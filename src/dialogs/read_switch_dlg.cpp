@@ -1,9 +1,9 @@
 #include "dialogs/read_switch_dlg.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,12 +12,11 @@
 #include "dialogs/dialog_widgets.h"
 #include "dialogs/read_sequence_rules.h"
 #include "setup/text_field.h"
-#include "widgets/dialog_units.h"
 
 namespace {
 
 QString InstructionsText() {
-    return QString(
+    return QStringLiteral(
                "The custom read sequence allows you to specify a specific read order for a set "
                "of channels.  \n"
                "\n"
@@ -34,14 +33,13 @@ QString InstructionsText() {
 }  // namespace
 
 CRead_Switch_Dlg::CRead_Switch_Dlg(const PARAM_KV& record, int row, QWidget* parent)
-    : QDialog(parent),
+    : CChannel_Dialog(EnterKey::kPressesOk, parent),
       channel_a_(row == 1),
       led_flag_(row == 1 && record.read_led_flag == 1),
       sequence_(FieldText(record.read_switch_text[row - 1])) {
-    setFont(DialogFont());
     setWindowTitle(QString::fromStdString(ReadSequenceTitle(record, row)));
 
-    auto* frame = new QGroupBox("Custom read sequence: ");
+    auto* frame = new QGroupBox(QStringLiteral("Custom read sequence: "));
     auto* frame_layout = new QGridLayout(frame);
     box_ = new QLineEdit;
     box_->setObjectName("readSequence");
@@ -53,31 +51,27 @@ CRead_Switch_Dlg::CRead_Switch_Dlg(const PARAM_KV& record, int row, QWidget* par
         {"w", "Wait 0.5 seconds (must be lower case)"},
     };
     for (int line = 0; line < 3; ++line) {
-        frame_layout->addWidget(new QLabel(legend[line][0]), line + 1, 0);
-        frame_layout->addWidget(new QLabel("="), line + 1, 1);
-        frame_layout->addWidget(new QLabel(legend[line][1]), line + 1, 2);
+        frame_layout->addWidget(new QLabel(QString::fromLatin1(legend[line][0])), line + 1, 0);
+        frame_layout->addWidget(new QLabel(QStringLiteral("=")), line + 1, 1);
+        frame_layout->addWidget(new QLabel(QString::fromLatin1(legend[line][1])), line + 1, 2);
     }
-    led_ = new QCheckBox("Use channel LED to show next channel to read (requires pause character)");
+    led_ = new QCheckBox(
+        QStringLiteral("Use channel LED to show next channel to read (requires pause character)"));
     led_->setObjectName("channelLed");
     frame_layout->addWidget(led_, 4, 0, 1, 3);
 
-    auto* instructions = new QGroupBox("Instructions: ");
+    auto* instructions = new QGroupBox(QStringLiteral("Instructions: "));
     auto* instructions_layout = new QVBoxLayout(instructions);
     auto* text = new QLabel(InstructionsText());
     text->setObjectName("instructions");
     instructions_layout->addWidget(text);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
-    connect(buttons, &QDialogButtonBox::accepted, this, &CRead_Switch_Dlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QHBoxLayout* buttons = OkCancelRow([this] { accept(); });
 
     auto* whole = new QVBoxLayout(this);
     whole->addWidget(frame);
     whole->addWidget(instructions);
-    whole->addWidget(buttons);
+    whole->addLayout(buttons);
 
     connect(box_, &QLineEdit::textChanged, this, [this] { Filter(); });
     box_->setText(DisplayText(sequence_));
@@ -111,9 +105,4 @@ void CRead_Switch_Dlg::accept() {
         led_flag_ = false;
     }
     QDialog::accept();
-}
-
-void CRead_Switch_Dlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    PlaceDialogOnScreen(this);
 }

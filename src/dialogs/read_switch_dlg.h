@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
 #include <string>
+#include "dialogs/dialog_widgets.h"
 
 #include "setup/param_kv.h"
 
@@ -10,7 +10,7 @@ class QLineEdit;
 
 // The custom read sequence of one channel row, and for channel A the LED option. It works on
 // copies of the two values; the opener stores them after OK.
-class CRead_Switch_Dlg : public QDialog {
+class CRead_Switch_Dlg : public CChannel_Dialog {
     Q_OBJECT
 
 public:
@@ -22,9 +22,6 @@ public:
 
 public Q_SLOTS:
     void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void Filter();

@@ -95,7 +95,6 @@ public:
     CRs232_Setup_Rules(const PARAM_KV& record, int slot, int row);
 
     const PARAM_KV& Copy() const { return copy_; }
-    int Slot() const { return slot_; }
 
     // Brings the copy in line (out-of-range times, forced DTR and numeric-field bits) and gives
     // every control's state.

@@ -1,7 +1,7 @@
 #include "dialogs/send_cmd_to_host_dlg.h"
 
-#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +11,6 @@
 #include "dialogs/host_command_rules.h"
 #include "setup/control_notation.h"
 #include "setup/text_field.h"
-#include "widgets/dialog_units.h"
 
 namespace {
 
@@ -30,36 +29,31 @@ inline constexpr const char* kInstructions =
 }  // namespace
 
 CSend_Cmd_to_Host_Dlg::CSend_Cmd_to_Host_Dlg(const PARAM_KV& record, QWidget* parent)
-    : QDialog(parent), command_(FieldText(record.read_switch_text[0])) {
-    setFont(DialogFont());
-    setWindowTitle("Send Command to Host Computer");
+    : CChannel_Dialog(EnterKey::kPressesOk, parent),
+      command_(FieldText(record.read_switch_text[0])) {
+    setWindowTitle(QStringLiteral("Send Command to Host Computer"));
 
-    auto* frame = new QGroupBox("Host computer command: ");
+    auto* frame = new QGroupBox(QStringLiteral("Host computer command: "));
     auto* frame_layout = new QVBoxLayout(frame);
     box_ = new QLineEdit;
     box_->setObjectName("hostCommand");
     box_->setText(DisplayText(HostCommandText(record)));
     LimitTyping(box_, static_cast<int>(kHostCommandLimit));
     frame_layout->addWidget(box_);
-    frame_layout->addWidget(new QLabel(kNotationLines));
+    frame_layout->addWidget(new QLabel(QString::fromLatin1(kNotationLines)));
 
-    auto* instructions = new QGroupBox("Instructions: ");
+    auto* instructions = new QGroupBox(QStringLiteral("Instructions: "));
     auto* instructions_layout = new QVBoxLayout(instructions);
-    auto* text = new QLabel(kInstructions);
+    auto* text = new QLabel(QString::fromLatin1(kInstructions));
     text->setWordWrap(true);
     instructions_layout->addWidget(text);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSend_Cmd_to_Host_Dlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QHBoxLayout* buttons = OkCancelRow([this] { accept(); });
 
     auto* whole = new QVBoxLayout(this);
     whole->addWidget(frame);
     whole->addWidget(instructions);
-    whole->addWidget(buttons);
+    whole->addLayout(buttons);
 
     OnEditedBoxLeft(box_, [this] { TakeBox(); });
 }
@@ -72,9 +66,4 @@ void CSend_Cmd_to_Host_Dlg::TakeBox() {
 void CSend_Cmd_to_Host_Dlg::accept() {
     TakeEditedBox(box_);
     QDialog::accept();
-}
-
-void CSend_Cmd_to_Host_Dlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    PlaceDialogOnScreen(this);
 }

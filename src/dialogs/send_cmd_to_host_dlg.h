@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
 #include <string>
+#include "dialogs/dialog_widgets.h"
 
 #include "setup/param_kv.h"
 
@@ -9,7 +9,7 @@ class QLineEdit;
 
 // The command that channel A's read switch sends to the host computer, in the brace notation.
 // It works on a copy of the command; the opener stores it after OK.
-class CSend_Cmd_to_Host_Dlg : public QDialog {
+class CSend_Cmd_to_Host_Dlg : public CChannel_Dialog {
     Q_OBJECT
 
 public:
@@ -20,9 +20,6 @@ public:
 
 public Q_SLOTS:
     void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void TakeBox();

@@ -112,8 +112,7 @@ std::string RowLabel(const PARAM_KV& record, int row, int model) {
     return label;
 }
 
-GridRowCells RefreshRowCells(PARAM_KV& record, int row, int model) {
-    ApplyConsistencyRules(record, row, model);
+GridRowCells RowCells(const PARAM_KV& record, int row, int model) {
     const int i = row - 1;
     const int gage = record.gage_type[i];
     const bool fixed = FixedRow(gage);

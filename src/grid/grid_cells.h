@@ -17,8 +17,8 @@ struct GridRowCells {
 // "  (Exp Port)".
 std::string RowLabel(const PARAM_KV& record, int row, int model);
 
-// Brings a row in line with the consistency rules (written back into the record) and gives
-// every cell's text and mark. A serial gage type on a row without an RS-232 slot, which only a
-// file or the interface can hold, shows an empty, read-only RS-232 cell; the rest of the row is
-// shown as usual.
-GridRowCells RefreshRowCells(PARAM_KV& record, int row, int model);
+// Every cell's text and mark of a row as the record holds it. Callers bring the row in line with
+// the consistency rules first (ApplyConsistencyRules). A serial gage type on a row without an
+// RS-232 slot, which only a file or the interface can hold, shows an empty, read-only RS-232
+// cell; the rest of the row is shown as usual.
+GridRowCells RowCells(const PARAM_KV& record, int row, int model);

@@ -14,6 +14,7 @@
 #include "grid/grid_layout.h"
 #include "grid/instructions.h"
 #include "setup/cp1252.h"
+#include "setup/param_ops.h"
 
 namespace {
 
@@ -158,7 +159,8 @@ void CKv_Grid::RefreshRow(PARAM_KV& record, int row, int kind) {
     const QString old_changed = changed_column ? CellText(row, kind) : QString();
     const QString old_sample = CellText(row, kColSample);
 
-    const GridRowCells cells = RefreshRowCells(record, row, Model());
+    ApplyConsistencyRules(record, row, Model());
+    const GridRowCells cells = RowCells(record, row, Model());
     SetCellText(row, kColChannel, QString::fromStdString(cells.text[kColChannel]));
     for (int column = kColGageType; column <= kGridColumns; ++column) {
         SetCellText(row, column, QString::fromStdString(cells.text[column]));

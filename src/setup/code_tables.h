@@ -20,6 +20,9 @@ inline constexpr BaudEntry kBaudTable[kBaudCodeCount] = {
     {4800, "4800"},   {9600, "9600"},   {14400, "14.4K"},   {19200, "19.2K"},
     {38400, "38.4K"}, {57600, "57.6K"}, {115200, "115.2K"},
 };
+// 9600 baud: the default of every serial link of the record and of a search that remembers none.
+inline constexpr int kBaud9600Code = 5;
+static_assert(kBaudTable[kBaud9600Code].baud == 9600);
 
 struct CommEntry {
     const char* text;

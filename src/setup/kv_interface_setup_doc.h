@@ -35,7 +35,6 @@ public:
     const std::string& Title() const { return title_; }
     const std::string& PathName() const { return path_; }
     bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool modified) { modified_ = modified; }
     const CRecent_File_List& RecentFiles() const { return recent_files_; }
 
     // Framework steps.

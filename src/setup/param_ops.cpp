@@ -45,7 +45,7 @@ void TerminateTextFields(PARAM_KV& record) {
 }  // namespace
 
 void SetSlotDefaults(PARAM_KV& record, int slot) {
-    record.rs232_baud_code[slot] = 5;
+    record.rs232_baud_code[slot] = kBaud9600Code;
     record.rs232_comm_code[slot] = 0;
     record.rs232_eop_mode[slot] = kEopCharacter;
     record.rs232_eop_char[slot] = kCarriageReturn;
@@ -63,7 +63,7 @@ void SetSlotDefaults(PARAM_KV& record, int slot) {
 void ResetToDefaults(PARAM_KV& record, int model) {
     std::memset(&record, 0, sizeof record);
     record.param_header = kParamHeader;
-    record.host_baud_code = 5;
+    record.host_baud_code = kBaud9600Code;
     record.host_comm_code = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         SetSlotDefaults(record, slot);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "setup/code_tables.h"
+
 // What the serial port driver takes: a COM number and the line settings.
 struct PortSettings {
     int32_t port = -1;
@@ -16,7 +18,7 @@ struct PortSettings {
 // A connection found by the interface search: the line settings and the codes that gave them.
 struct ConnectionSettings {
     PortSettings port;
-    int32_t baud_code = 5;
+    int32_t baud_code = kBaud9600Code;
     int32_t comm_code = 0;
 
     bool operator==(const ConnectionSettings&) const = default;

@@ -106,9 +106,11 @@ void CKv_Interface_SetupView::BuildForm() {
 
     grid_ = new CKv_Grid(this);
     place(grid_, 4, 80, 631, 128);
-    connect(grid_, &CKv_Grid::NoticePosted, this, &CKv_Interface_SetupView::OnGridNotice);
     dialogs_ = std::make_unique<CChannel_Dialogs>(
         record_, [this] { return doc_.model; }, *grid_, doc_.Prompts(), modal_runner_, this);
+    // The grid's notices open the channel dialogs or refresh a row.
+    connect(grid_, &CKv_Grid::NoticePosted, this,
+            [this](const GridNotice& notice) { dialogs_->HandleNotice(notice); });
     text("Cells that cannot be modified are displayed with a light red background.", 4, 208, 633,
          kTextHeight);
 
@@ -304,49 +306,7 @@ CConnection_Commands& CKv_Interface_SetupView::ConnectionCommands() {
     return *commands_;
 }
 
-void CKv_Interface_SetupView::OnGridNotice(const GridNotice& notice) {
-    switch (notice.kind) {
-        case GridNoticeKind::kCustomOrder:
-            OnCustomOutputOrder(notice.row);
-            break;
-        case GridNoticeKind::kCustomRead:
-            OnCustomReadSequence(notice.row);
-            break;
-        case GridNoticeKind::kCmdToHost:
-            OnCommandToHost(notice.row);
-            break;
-        case GridNoticeKind::kRefreshRow:
-            OnRefreshRow(notice.row, notice.value);
-            break;
-        case GridNoticeKind::kRs232Setup:
-            OnRs232Setup(notice.row);
-            break;
-        case GridNoticeKind::kNone:
-            break;
-    }
-}
-
-// The channel dialogs open from these notices; each works on a copy and refreshes its row.
-void CKv_Interface_SetupView::OnCustomOutputOrder(int row) {
-    dialogs_->OpenOutputOrder(row);
-}
-
-void CKv_Interface_SetupView::OnCustomReadSequence(int row) {
-    dialogs_->OpenReadSequence(row);
-}
-
-void CKv_Interface_SetupView::OnCommandToHost(int row) {
-    dialogs_->OpenHostCommand(row);
-}
-
-void CKv_Interface_SetupView::OnRs232Setup(int row) {
-    dialogs_->OpenRs232Setup(row);
-}
 
 void CKv_Interface_SetupView::SetDialogRunner(CDialog_Runner& runner) {
     dialogs_->SetRunner(runner);
-}
-
-void CKv_Interface_SetupView::OnRefreshRow(int row, int kind) {
-    grid_->RefreshRow(record_, row, kind);
 }

@@ -29,7 +29,6 @@ public:
 
     // One-time set-up, once the frame has fitted the form: lists, grid, the record shown.
     void OnInitialUpdate();
-    bool IsInitialised() const { return initialised_; }
 
     // Takes the grid's edit in progress into the record. Every command starts here; a commit
     // asked for while one runs does nothing.
@@ -90,14 +89,6 @@ private:
     void OnHostBaudChanged(int index);
     void OnHostCommChanged(int index);
     void OnStartChannelChanged(int index);
-
-    // The grid's notices, one handler each.
-    void OnGridNotice(const GridNotice& notice);
-    void OnCustomOutputOrder(int row);
-    void OnCustomReadSequence(int row);
-    void OnCommandToHost(int row);
-    void OnRefreshRow(int row, int kind);
-    void OnRs232Setup(int row);
 
     CKv_Interface_SetupDoc& doc_;
     PARAM_KV& record_;

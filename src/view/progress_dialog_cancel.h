@@ -29,7 +29,6 @@ public:
 
     CProgressBar* Bar() const { return bar_; }
     QPushButton* CancelButton() const { return cancel_; }
-    QString TopLine() const;
     QString SecondLine() const;
 
 protected:

@@ -63,8 +63,6 @@ TEST(CommandTable, ToolbarFollowsTheModel) {
     }
     EXPECT_EQ(kv8[15], Command::kSendSetup);
     EXPECT_EQ(kv8[16], Command::kReadSetup);
-    EXPECT_EQ(ToolbarImageOf(Command::kFindKv8), 8);
-    EXPECT_EQ(ToolbarImageOf(Command::kReadSetup), 13);
     EXPECT_EQ(ToolbarTooltip(Command::kSendSetup, kModelKv4), "Send setup to the Kv4 Interface");
     EXPECT_EQ(ToolbarPrompt(Command::kReadSetup, kModelKv8),
               "Read setup parameters from the Kv8 Interface");

@@ -62,48 +62,48 @@ void ExpectRow(const GridRowCells& cells, const RowExpectation& expected, const 
     }
 }
 
-TEST(RefreshRowCells, ShowsTheDefaultRows) {
+TEST(RowCells, ShowsTheDefaultRows) {
     PARAM_KV record = DefaultRecord(kModelKv8);
-    ExpectRow(RefreshRowCells(record, 1, kModelKv8),
+    ExpectRow(Refreshed(record, 1, kModelKv8),
               {{"Mitutoyo", "", "Right", "", "", "CR", "Meas", "Single Read", "\"    3.5795\""},
                ".R......R"},
               "row 1");
-    ExpectRow(RefreshRowCells(record, 9, kModelKv8),
+    ExpectRow(Refreshed(record, 9, kModelKv8),
               {{"RS-232", "9600 @ N-8-1", "Right", "", "", "CR", "Meas", "", "\"    3.5795\""},
                ".......RR"},
               "row 9");
 }
 
-TEST(RefreshRowCells, MarksChainAndOptoRows) {
+TEST(RowCells, MarksChainAndOptoRows) {
     PARAM_KV record = DefaultRecord(kModelKv8);
     record.gage_type[8] = kGageChain;
     ApplyChainPreset(record, 9);
     ExpectRow(
-        RefreshRowCells(record, 9, kModelKv8),
+        Refreshed(record, 9, kModelKv8),
         {{"Chain", "9600 @ N-8-1", "Left", "", "", "", "Meas", "", "\"3.5795\""}, ".RRRRRRRR"},
         "chain on row 9");
     // A Chain row elsewhere (only from a file) keeps its Read Switch writable.
     record.gage_type[4] = kGageChain;
     ExpectRow(
-        RefreshRowCells(record, 5, kModelKv8),
+        Refreshed(record, 5, kModelKv8),
         {{"Chain", "9600 @ N-8-1", "Right", "", "", "CR", "Meas", "Single Read", "\"    3.5795\""},
          ".RRRRRR.R"},
         "chain on row 5");
     record.gage_type[5] = kGageRs232Opto;
     ApplyOptoPreset(record, 2);
-    ExpectRow(RefreshRowCells(record, 6, kModelKv8),
+    ExpectRow(Refreshed(record, 6, kModelKv8),
               {{"RS-232 Opto", "4800 @ E-7-2", "Right", "", "", "CR", "Meas", "Single Read",
                 "\"    3.5795\""},
                ".R......R"},
               "opto on row 6");
     record.gage_type[6] = kGageDisabled;
-    ExpectRow(RefreshRowCells(record, 7, kModelKv8),
+    ExpectRow(Refreshed(record, 7, kModelKv8),
               {{"Disabled", "", "Right", "", "", "CR", "Meas", "Single Read", "\"    3.5795\""},
                ".RRRRRR.R"},
               "disabled row 7");
 }
 
-TEST(RefreshRowCells, NamesCodesBeyondTheTables) {
+TEST(RowCells, NamesCodesBeyondTheTables) {
     PARAM_KV record = DefaultRecord(kModelKv8);
     record.gage_type[0] = 8;
     record.meas_format[0] = 5;
@@ -111,28 +111,28 @@ TEST(RefreshRowCells, NamesCodesBeyondTheTables) {
     record.eop_code[0] = 4;
     record.output_order[0] = 7;
     record.read_switch[0] = 6;
-    ExpectRow(RefreshRowCells(record, 1, kModelKv8),
+    ExpectRow(Refreshed(record, 1, kModelKv8),
               {{"???", "", "???", "???", "", "???", "???", "???", "\"\""}, ".R.RR...R"},
               "unknown codes");
 
     record.rs232_baud_code[0] = 0;
-    EXPECT_EQ(RefreshRowCells(record, 9, kModelKv8).text[kColRs232], "300 @ N-8-1");
+    EXPECT_EQ(Refreshed(record, 9, kModelKv8).text[kColRs232], "300 @ N-8-1");
     record.rs232_baud_code[0] = 9;
     record.rs232_comm_code[0] = 5;
-    EXPECT_EQ(RefreshRowCells(record, 9, kModelKv8).text[kColRs232], "57.6K @ N-7-1");
+    EXPECT_EQ(Refreshed(record, 9, kModelKv8).text[kColRs232], "57.6K @ N-7-1");
     record.rs232_baud_code[0] = 10;
     record.rs232_comm_code[0] = 6;
-    EXPECT_EQ(RefreshRowCells(record, 9, kModelKv8).text[kColRs232], "??? @ ?-?-?");
+    EXPECT_EQ(Refreshed(record, 9, kModelKv8).text[kColRs232], "??? @ ?-?-?");
 }
 
-TEST(RefreshRowCells, WritesTheConsistencyRulesBack) {
+TEST(RowCells, WritesTheConsistencyRulesBack) {
     // MIG stored on row 9 of a Kv8 (channel 9), as a file may hold it.
     PARAM_KV record = DefaultRecord(kModelKv8);
     record.meas_format[8] = kFormatMig;
     record.output_order[8] = kOrderMeasLabel;
     record.chan_id_kind[8] = kChanIdNumber;
     SetFieldText(record.chan_label[8], "Lbl");
-    GridRowCells cells = RefreshRowCells(record, 9, kModelKv8);
+    GridRowCells cells = Refreshed(record, 9, kModelKv8);
     EXPECT_EQ(record.meas_format[8], kFormatRight);
     EXPECT_EQ(record.output_order[8], kOrderMeas);
     EXPECT_EQ(record.chan_id_kind[8], kChanIdNone);
@@ -142,7 +142,7 @@ TEST(RefreshRowCells, WritesTheConsistencyRulesBack) {
 
     // The same row on the Kv4 is channel 5, where MIG is kept.
     record.meas_format[8] = kFormatMig;
-    cells = RefreshRowCells(record, 9, kModelKv4);
+    cells = Refreshed(record, 9, kModelKv4);
     EXPECT_EQ(cells.text[kColMeasFormat], "MIG");
     EXPECT_EQ(cells.text[kColOutputOrder], "");
     EXPECT_TRUE(cells.read_only[kColOutputOrder]);
@@ -153,31 +153,31 @@ TEST(RefreshRowCells, WritesTheConsistencyRulesBack) {
     record = DefaultRecord(kModelKv8, 18);
     record.chan_id_kind[0] = kChanIdLetter;
     record.output_order[0] = kOrderIdMeas;
-    EXPECT_EQ(RefreshRowCells(record, 1, kModelKv8).text[kColChanId], "R");
+    EXPECT_EQ(Refreshed(record, 1, kModelKv8).text[kColChanId], "R");
     record.start_channel = 19;
-    cells = RefreshRowCells(record, 1, kModelKv8);
+    cells = Refreshed(record, 1, kModelKv8);
     EXPECT_EQ(record.chan_id_kind[0], kChanIdNumber);
     EXPECT_EQ(cells.text[kColChanId], "19");
     EXPECT_EQ(cells.text[kColSample], "\"19,    3.5795\"");
 
     // An order of 5 under Left or Right is turned into Meas.
     record.output_order[1] = kOrderNone;
-    EXPECT_EQ(RefreshRowCells(record, 2, kModelKv8).text[kColOutputOrder], "Meas");
+    EXPECT_EQ(Refreshed(record, 2, kModelKv8).text[kColOutputOrder], "Meas");
     EXPECT_EQ(record.output_order[1], kOrderMeas);
 }
 
-TEST(RefreshRowCells, ShowsIdsLabelsAndReadSwitchTexts) {
+TEST(RowCells, ShowsIdsLabelsAndReadSwitchTexts) {
     PARAM_KV record = DefaultRecord(kModelKv8);
     record.chan_id_kind[1] = kChanIdLetter;
     record.output_order[1] = kOrderMeasId;
     record.meas_format[1] = kFormatLeft;
-    EXPECT_EQ(RefreshRowCells(record, 2, kModelKv8).text[kColSample], "\"3.5795,B\"");
+    EXPECT_EQ(Refreshed(record, 2, kModelKv8).text[kColSample], "\"3.5795,B\"");
 
     // A label of eleven bytes without its terminator is read as ten.
     std::memset(record.chan_label[2], 'x', kShortTextSize);
     record.chan_label[2][0] = 0xC4;  // cp1252 A with diaeresis
     record.output_order[2] = kOrderLabelMeas;
-    GridRowCells cells = RefreshRowCells(record, 3, kModelKv8);
+    GridRowCells cells = Refreshed(record, 3, kModelKv8);
     EXPECT_EQ(cells.text[kColChanLabel], "\xC3\x84xxxxxxxxx");
     EXPECT_EQ(cells.text[kColSample], "\"\xC3\x84xxxxxxxxx,    3.5795\"");
 
@@ -198,16 +198,16 @@ TEST(RefreshRowCells, ShowsIdsLabelsAndReadSwitchTexts) {
     for (const auto& c : read_cases) {
         record.read_switch[c.row - 1] = static_cast<uint8_t>(c.read_switch);
         SetFieldText(record.read_switch_text[c.row - 1], c.text);
-        EXPECT_EQ(RefreshRowCells(record, c.row, kModelKv8).text[kColReadSwitch], c.shown)
+        EXPECT_EQ(Refreshed(record, c.row, kModelKv8).text[kColReadSwitch], c.shown)
             << c.text;
     }
 }
 
-TEST(RefreshRowCells, SerialGageOnARowWithoutSlotStillRefreshesTheRow) {
+TEST(RowCells, SerialGageOnARowWithoutSlotStillRefreshesTheRow) {
     PARAM_KV record = DefaultRecord(kModelKv8);
     record.gage_type[1] = kGageRs232;
     record.meas_format[1] = kFormatMux10;
-    const GridRowCells cells = RefreshRowCells(record, 2, kModelKv8);
+    const GridRowCells cells = Refreshed(record, 2, kModelKv8);
     EXPECT_EQ(record.gage_type[1], kGageRs232);
     ExpectRow(
         cells,
@@ -232,7 +232,7 @@ namespace {
 
 // Records from a file or the interface may hold any byte anywhere: every row of every model
 // must still give its texts without reading beyond a field.
-TEST(RefreshRowCells, AnyRecordGivesItsTexts) {
+TEST(RowCells, AnyRecordGivesItsTexts) {
     std::mt19937 random(20261212);
     std::uniform_int_distribution<int> byte(0, 255);
     for (int round = 0; round < 300; ++round) {
@@ -244,7 +244,7 @@ TEST(RefreshRowCells, AnyRecordGivesItsTexts) {
         for (const int model : {kModelKv4, kModelKv8}) {
             for (int row = 1; row <= kGridRows; ++row) {
                 PARAM_KV copy = record;
-                const GridRowCells cells = RefreshRowCells(copy, row, model);
+                const GridRowCells cells = Refreshed(copy, row, model);
                 EXPECT_FALSE(cells.text[kColChannel].empty());
                 EXPECT_GE(cells.text[kColSample].size(), 2u);
                 EXPECT_LE(cells.text[kColReadSwitch].size(), 24u * 2);

@@ -57,19 +57,19 @@ TEST(ApplyGridKey, GageTypeKeysFollowModelAndRow) {
 }
 
 std::string CellText(PARAM_KV& record, int model, int row, int column) {
-    return RefreshRowCells(record, row, model).text[column];
+    return Refreshed(record, row, model).text[column];
 }
 
 TEST(ApplyGridKey, GageTypeKeysApplyThePresets) {
     PARAM_KV record = DefaultRecord(kModelKv8);
     ASSERT_TRUE(ApplyGridKey(record, kModelKv8, 5, kColGageType, 'O').handled);
-    GridRowCells cells = RefreshRowCells(record, 5, kModelKv8);
+    GridRowCells cells = Refreshed(record, 5, kModelKv8);
     EXPECT_EQ(cells.text[kColGageType], "RS-232 Opto");
     EXPECT_EQ(cells.text[kColRs232], "4800 @ E-7-2");
     EXPECT_TRUE(cells.read_only[kColRs232]);
 
     ASSERT_TRUE(ApplyGridKey(record, kModelKv8, 5, kColGageType, 'R').handled);
-    cells = RefreshRowCells(record, 5, kModelKv8);
+    cells = Refreshed(record, 5, kModelKv8);
     EXPECT_EQ(cells.text[kColRs232], "9600 @ N-8-1");
     EXPECT_FALSE(cells.read_only[kColRs232]);
     record.rs232_baud_code[1] = 7;  // as the RS-232 dialog may set it
@@ -88,7 +88,7 @@ TEST(ApplyGridKey, ChainOnTheExpansionPort) {
     record.rs232_baud_code[0] = 2;
     record.meas_format[8] = kFormatRight;
     ASSERT_TRUE(ApplyGridKey(record, kModelKv8, 9, kColGageType, 'C').handled);
-    GridRowCells cells = RefreshRowCells(record, 9, kModelKv8);
+    GridRowCells cells = Refreshed(record, 9, kModelKv8);
     EXPECT_EQ(cells.text[kColGageType], "Chain");
     EXPECT_EQ(cells.text[kColRs232], "9600 @ N-8-1");
     EXPECT_EQ(cells.text[kColMeasFormat], "Left");
@@ -98,7 +98,7 @@ TEST(ApplyGridKey, ChainOnTheExpansionPort) {
         EXPECT_TRUE(cells.read_only[column]) << column;
     }
     ASSERT_TRUE(ApplyGridKey(record, kModelKv8, 9, kColGageType, 'D').handled);
-    cells = RefreshRowCells(record, 9, kModelKv8);
+    cells = Refreshed(record, 9, kModelKv8);
     EXPECT_EQ(cells.text[kColGageType], "Disabled");
     EXPECT_EQ(cells.text[kColEopChar], "CR");
 

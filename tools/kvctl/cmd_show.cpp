@@ -40,7 +40,8 @@ std::vector<TextRow> GridTable(PARAM_KV& record, int model) {
     }
     table.push_back(titles);
     for (int row = 1; row <= kGridRows; ++row) {
-        const GridRowCells cells = RefreshRowCells(record, row, model);
+        ApplyConsistencyRules(record, row, model);
+        const GridRowCells cells = RowCells(record, row, model);
         if (!RowVisible(row, model)) {
             continue;
         }
