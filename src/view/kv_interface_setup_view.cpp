@@ -306,7 +306,6 @@ CConnection_Commands& CKv_Interface_SetupView::ConnectionCommands() {
     return *commands_;
 }
 
-
 void CKv_Interface_SetupView::SetDialogRunner(CDialog_Runner& runner) {
     dialogs_->SetRunner(runner);
 }

@@ -52,7 +52,6 @@ void CProgressDialog_Cancel::SetSecondLine(const QString& text) {
     second_line_->setText(text);
 }
 
-
 QString CProgressDialog_Cancel::SecondLine() const {
     return second_line_->text();
 }
