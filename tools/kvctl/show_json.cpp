@@ -84,7 +84,8 @@ json Rows(const PARAM_KV& record, int model) {
     PARAM_KV shown = record;
     json rows = json::array();
     for (int row = 1; row <= kGridRows; ++row) {
-        const GridRowCells cells = RefreshRowCells(shown, row, model);
+        ApplyConsistencyRules(shown, row, model);
+        const GridRowCells cells = RowCells(shown, row, model);
         json entry = {{"row", row}, {"shown", RowVisible(row, model)}};
         if (RowVisible(row, model)) {
             json texts = json::object();
