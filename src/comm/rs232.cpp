@@ -188,13 +188,22 @@ void CRS232::DrainInput(milliseconds quiet) {
     if (!open_) {
         return;
     }
+    // Waits in the kernel for the next byte, the quiet period counted from the last byte
+    // received, so the drain ends one quiet period after the line fell silent.
     uint8_t discard[256];
+    Clock::time_point quiet_until = Clock::now() + quiet;
     for (;;) {
-        std::this_thread::sleep_for(quiet);
-        if (BytesAvailable() == 0) {
-            return;
+        // Looked at before reading: a read that finds nothing after the end of the period
+        // proves the whole period was quiet.
+        const milliseconds left = Remaining(quiet_until);
+        const long count = device_->Read(discard, sizeof discard);
+        if (count < 0) {
+            return;  // the device is gone: nothing more will come
         }
-        while (Read(discard, sizeof discard) > 0) {
+        if (count > 0) {
+            quiet_until = Clock::now() + quiet;
+        } else if (left.count() == 0 || device_->WaitReadable(left) == SerialWait::kLost) {
+            return;
         }
     }
 }

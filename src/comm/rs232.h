@@ -73,7 +73,7 @@ public:
                           uint8_t terminator);
     // Up to `count` bytes; the time-out runs from the last byte received. No zero is added.
     std::size_t ReadCount(uint8_t* buffer, std::size_t count, std::chrono::milliseconds timeout);
-    // Returns after a whole quiet period with no byte received; what came is discarded.
+    // Returns one whole quiet period after the last byte received; what came is discarded.
     void DrainInput(std::chrono::milliseconds quiet);
     void PurgeInput();
     void PurgeOutput();

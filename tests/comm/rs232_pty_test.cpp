@@ -137,6 +137,49 @@ TEST_F(Rs232PtyTest, DrainInputDiscardsUntilAQuietPeriod) {
     EXPECT_EQ(port_.ReadCount(&byte, 1, milliseconds(100)), 0u);
 }
 
+// The drain ends one quiet period after the last byte: never sooner (the rest of a banner is
+// gone), and not a whole further period later.
+struct DrainCase {
+    const char* name;
+    int bytes;
+    milliseconds gap;  // before each byte
+    milliseconds quiet;
+};
+
+constexpr DrainCase kDrainCases[] = {
+    {"ATrickleShorterThanTheQuietTime", 10, milliseconds(40), milliseconds(200)},
+    {"OneByteEarlyInTheQuietTime", 1, milliseconds(100), milliseconds(1000)},
+};
+
+void PrintTo(const DrainCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Rs232DrainTest : public Rs232PtyTest, public ::testing::WithParamInterface<DrainCase> {};
+
+TEST_P(Rs232DrainTest, EndsOneQuietPeriodAfterTheLastByte) {
+    const DrainCase& drain = GetParam();
+    ASSERT_TRUE(port_.OpenPort());
+    Clock::time_point last_sent;
+    std::thread sender([this, &drain, &last_sent] {
+        for (int i = 0; i < drain.bytes; ++i) {
+            std::this_thread::sleep_for(drain.gap);
+            Send("x");
+            last_sent = Clock::now();
+        }
+    });
+    port_.DrainInput(drain.quiet);
+    const Clock::time_point returned = Clock::now();
+    sender.join();
+    EXPECT_GE(returned - last_sent, drain.quiet);
+    // Generous for a busy machine, yet short of the second whole period a sleep would cost.
+    EXPECT_LT(returned - last_sent, drain.quiet + milliseconds(600));
+    EXPECT_EQ(port_.BytesAvailable(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Rs232DrainTest, ::testing::ValuesIn(kDrainCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(Rs232PtyTest, OpeningIsExclusiveAndProbeLeavesThePortFree) {
     CRS232 other;
     other.SetDevicePathLookup([this](int32_t) { return device_; });
