@@ -197,13 +197,11 @@ void CRS232::DrainInput(milliseconds quiet) {
         // proves the whole period was quiet.
         const milliseconds left = Remaining(quiet_until);
         const long count = device_->Read(discard, sizeof discard);
-        if (count < 0) {
-            return;  // the device is gone: nothing more will come
-        }
         if (count > 0) {
             quiet_until = Clock::now() + quiet;
-        } else if (left.count() == 0 || device_->WaitReadable(left) == SerialWait::kLost) {
-            return;
+        } else if (count < 0 || left.count() == 0 ||
+                   device_->WaitReadable(left) == SerialWait::kLost) {
+            return;  // quiet for a whole period, or the device is gone: nothing more will come
         }
     }
 }
