@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -13,9 +14,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kIdleMilliseconds = 250;
 constexpr const char* kReadyText = "Ready";
 constexpr const char* kIndicatorTexts[3] = {"CAP", "NUM", "SCRL"};
 constexpr const char* kRecentPlaceholder = "Recent File";
@@ -82,13 +82,6 @@ CMainFrame::CMainFrame(CKv_Interface_SetupDoc& doc, std::string program_folder)
     RewriteTransferMenu(kModelKv8);
     RefreshRecentFiles();
     RefreshTitle();
-
-    idle_timer_ = new QTimer(this);
-    connect(idle_timer_, &QTimer::timeout, this, [this] {
-        UpdateCommandUi();
-        UpdateIndicators();
-    });
-    idle_timer_->start(kIdleMilliseconds);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -198,8 +191,30 @@ void CMainFrame::BuildStatusBar() {
         }
     });
     bar->showMessage(QString::fromLatin1(kReadyText));
+    // The lights change rarely: they are read when the keyboard reports a change, so the idle
+    // program sleeps. Where no reports come, a lock key let go in this program, or the program
+    // coming to the front, reads them.
     keyboard_ = std::make_unique<CKeyboard_Indicators>();
+    if (keyboard_->ChangeDescriptor() >= 0) {
+        auto* changes =
+            new QSocketNotifier(keyboard_->ChangeDescriptor(), QSocketNotifier::Read, this);
+        connect(changes, &QSocketNotifier::activated, this, &CMainFrame::UpdateIndicators);
+    } else {
+        qApp->installEventFilter(this);
+    }
     UpdateIndicators();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ApplicationActivate) {
+        UpdateIndicators();  // a light may have changed while another program had the keyboard
+    } else if (event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) {
+            UpdateIndicators();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QLabel* CMainFrame::IndicatorLabel(int index) const {

@@ -18,7 +18,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QScrollArea;
-class QTimer;
 class QToolBar;
 
 inline constexpr const char* kFrameCaption = "Tallwyn Kv Interface Setup";
@@ -66,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* MakeAction(const CommandText& texts);
@@ -101,5 +101,4 @@ private:
     std::vector<QMenu*> menus_;
     QLabel* indicators_[3] = {};
     std::unique_ptr<CKeyboard_Indicators> keyboard_;
-    QTimer* idle_timer_ = nullptr;
 };

@@ -18,8 +18,14 @@ public:
 
     // False when the lights cannot be read here.
     bool Available() const { return session_ != nullptr; }
+    // The lights now. Where the platform reports changes, this takes the reports waiting on
+    // ChangeDescriptor.
     KeyboardIndicatorState Read() const;
+    // A descriptor that becomes readable when a light may have changed, so a caller can sleep
+    // until then; -1 where the platform reports no changes.
+    int ChangeDescriptor() const { return change_descriptor_; }
 
 private:
     void* session_ = nullptr;
+    int change_descriptor_ = -1;
 };

@@ -1,6 +1,7 @@
 // The lock keys' lights from the X keyboard extension, by the indicator names every XKB
-// keymap carries. One display connection lives as long as the reader, as the status bar
-// asks several times a second.
+// keymap carries. The reader asks the server once, then follows its indicator state-change
+// events on a display connection of its own, so nothing is asked while the lights stay as they
+// are.
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -11,18 +12,36 @@ namespace {
 
 struct CX_Indicator_Session {
     Display* display = nullptr;
-    Atom caps = None;
-    Atom num = None;
-    Atom scroll = None;
+    int event_base = 0;
+    unsigned int caps = 0;  // the indicator's bit, 0 when the keymap has no such indicator
+    unsigned int num = 0;
+    unsigned int scroll = 0;
+    unsigned int lights = 0;  // the state of every indicator, one bit each
 };
 
-bool IndicatorOn(const CX_Indicator_Session& session, Atom name) {
-    Bool on = False;
-    if (name == None ||
-        !XkbGetNamedIndicator(session.display, name, nullptr, &on, nullptr, nullptr)) {
-        return false;
+unsigned int IndicatorBit(Display* display, const char* name) {
+    const Atom atom = XInternAtom(display, name, True);
+    int index = -1;
+    if (atom == None || !XkbGetNamedIndicator(display, atom, &index, nullptr, nullptr, nullptr) ||
+        index < 0 || index >= XkbNumIndicators) {
+        return 0;
     }
-    return on != False;
+    return 1u << index;
+}
+
+// Takes every event the server has sent, keeping the last indicator state reported.
+void TakeEvents(CX_Indicator_Session& session) {
+    while (XPending(session.display) > 0) {
+        XEvent event;
+        XNextEvent(session.display, &event);
+        if (event.type != session.event_base) {
+            continue;
+        }
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        if (xkb.any.xkb_type == XkbIndicatorStateNotify) {
+            session.lights = xkb.indicators.state;
+        }
+    }
 }
 
 }  // namespace
@@ -37,10 +56,21 @@ CKeyboard_Indicators::CKeyboard_Indicators() {
     }
     auto* session = new CX_Indicator_Session;
     session->display = display;
-    session->caps = XInternAtom(display, "Caps Lock", True);
-    session->num = XInternAtom(display, "Num Lock", True);
-    session->scroll = XInternAtom(display, "Scroll Lock", True);
+    int opcode = 0;
+    int error_base = 0;
+    XkbQueryExtension(display, &opcode, &session->event_base, &error_base, &major, &minor);
+    session->caps = IndicatorBit(display, "Caps Lock");
+    session->num = IndicatorBit(display, "Num Lock");
+    session->scroll = IndicatorBit(display, "Scroll Lock");
+    // Selected before the state is asked, so that no change falls between the two.
+    XkbSelectEvents(display, XkbUseCoreKbd, XkbIndicatorStateNotifyMask,
+                    XkbIndicatorStateNotifyMask);
+    unsigned int state = 0;
+    XkbGetIndicatorState(display, XkbUseCoreKbd, &state);
+    session->lights = state;
+    TakeEvents(*session);
     session_ = session;
+    change_descriptor_ = ConnectionNumber(display);
 }
 
 CKeyboard_Indicators::~CKeyboard_Indicators() {
@@ -52,10 +82,11 @@ CKeyboard_Indicators::~CKeyboard_Indicators() {
 }
 
 KeyboardIndicatorState CKeyboard_Indicators::Read() const {
-    const auto* session = static_cast<const CX_Indicator_Session*>(session_);
+    auto* session = static_cast<CX_Indicator_Session*>(session_);
     if (session == nullptr) {
         return {};
     }
-    return {IndicatorOn(*session, session->caps), IndicatorOn(*session, session->num),
-            IndicatorOn(*session, session->scroll)};
+    TakeEvents(*session);
+    return {(session->lights & session->caps) != 0, (session->lights & session->num) != 0,
+            (session->lights & session->scroll) != 0};
 }

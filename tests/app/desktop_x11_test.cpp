@@ -2,10 +2,14 @@
 // without one; `make test` provides a private one).
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+
+#include <QCoreApplication>
+#include <QLabel>
 
 #include "app/kv_interface_setup_app.h"
 #include "app/main_frame.h"
@@ -16,6 +20,7 @@
 #include "support/x11_display_test.h"
 
 // Xlib's macros clash with names in GoogleTest: include it last.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -62,10 +67,40 @@ TEST_F(DesktopX11Test, RunningSerialTestProgramIsRaisedNotStartedAgain) {
     XSync(display_, False);
 }
 
-TEST_F(DesktopX11Test, LockLightsAreReadFromTheKeyboard) {
+TEST_F(DesktopX11Test, LockLightsFollowTheKeyboardsChangeReports) {
     CKeyboard_Indicators lights;
-    EXPECT_TRUE(lights.Available());
-    lights.Read();
+    ASSERT_TRUE(lights.Available());
+    ASSERT_GE(lights.ChangeDescriptor(), 0);
+    const bool caps_at_start = lights.Read().caps_lock;
+    pollfd changes{lights.ChangeDescriptor(), POLLIN, 0};
+
+    // Caps Lock's light follows the locked Lock modifier.
+    for (const bool locked : {!caps_at_start, caps_at_start}) {
+        XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, locked ? LockMask : 0);
+        XSync(display_, False);
+        changes.revents = 0;
+        ASSERT_EQ(poll(&changes, 1, 5000), 1) << "no change report";
+        EXPECT_EQ(lights.Read().caps_lock, locked);
+    }
+}
+
+TEST_F(DesktopX11Test, StatusBarLightFollowsCapsLockAsItChanges) {
+    CTemp_Dir dir;
+    CScripted_Prompts prompts;
+    CMemory_Settings_Store settings;
+    CKv_Interface_SetupApp app(settings, prompts, dir.Path().string() + "/");
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("kv-interface-setup")}));
+    const QLabel* caps = app.Frame()->IndicatorLabel(0);
+    const bool lit_at_start = caps->isEnabled();
+    for (const bool locked : {!lit_at_start, lit_at_start}) {
+        XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, locked ? LockMask : 0);
+        XSync(display_, False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (caps->isEnabled() != locked && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        EXPECT_EQ(caps->isEnabled(), locked);
+    }
 }
 
 TEST(KeyboardIndicatorsWithoutDisplay, AllLightsStayOff) {

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <chrono>
@@ -325,6 +326,26 @@ TEST_F(MainWindowFixture, StatusBarIsReadyWithUnlitLockKeysOffX) {
     EXPECT_EQ(Frame().IndicatorLabel(0)->text(), "CAP");
     EXPECT_EQ(Frame().IndicatorLabel(1)->text(), "NUM");
     EXPECT_EQ(Frame().IndicatorLabel(2)->text(), "SCRL");
+}
+
+// Nothing polls: the command states follow the changes that move them, and no timer of the
+// window's own wakes the idle program.
+TEST_F(MainWindowFixture, CommandStatesFollowTheConnectionWithoutATimer) {
+    ASSERT_TRUE(Start());
+    for (const QTimer* timer : Frame().findChildren<QTimer*>()) {
+        EXPECT_FALSE(timer->isActive() && !timer->isSingleShot())
+            << timer->objectName().toStdString();
+    }
+    EXPECT_FALSE(Frame().ActionOf(Command::kReadSetup)->isEnabled());
+    ConnectionSettings found;
+    found.port.port = 3;
+    View().SetConnected(found, {"COM3 @ 9600 N-8-1", "Kv8", "123", "1.0"});
+    EXPECT_TRUE(Frame().ActionOf(Command::kReadSetup)->isEnabled());
+    EXPECT_TRUE(Frame().ToolbarActionOf(Command::kSendSetup)->isEnabled());
+    EXPECT_TRUE(Frame().ActionOf(Command::kDisconnectKv8)->isEnabled());
+    View().Disconnect(kModelKv8);
+    EXPECT_FALSE(Frame().ActionOf(Command::kReadSetup)->isEnabled());
+    EXPECT_FALSE(Frame().ActionOf(Command::kDisconnectKv8)->isEnabled());
 }
 
 TEST(AboutBox, ShowsTheProgramAndLiveContactLinks) {
