@@ -12,16 +12,18 @@
 
 namespace {
 
-// The system's reason for a failed file call, from errno as the call left it. A file that is
-// there but is no regular file fails without one.
+// The system's reason for a failed file call, from errno as the call left it. Some failures
+// come without one: a file that is there but is no regular file, a loop of links.
 void PrintFileReason(const std::string& path, int error) {
     if (error != 0) {
         PrintError(path + ": " + std::strerror(error));
         return;
     }
-    std::error_code ignored;
-    const auto status = std::filesystem::status(path, ignored);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    std::error_code status_error;
+    const auto status = std::filesystem::status(path, status_error);
+    if (status_error && status_error != std::errc::no_such_file_or_directory) {
+        PrintError(path + ": " + status_error.message());
+    } else if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         PrintError(path + ": not a regular file");
     }
 }
