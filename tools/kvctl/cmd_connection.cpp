@@ -7,10 +7,10 @@
 #include "comm/rs232_link.h"
 #include "interrupt.h"
 #include "kvctl.h"
+#include "platform/terminal.h"
 #include "progress_line.h"
 #include "settings/qt_settings_store.h"
 #include "setup/param_ops.h"
-#include "terminal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kvctl.h"
-#include "terminal.h"
+#include "platform/terminal.h"
 
 namespace {
 

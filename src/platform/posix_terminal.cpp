@@ -1,7 +1,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "terminal.h"
+#include "platform/terminal.h"
 
 bool StandardErrorIsTerminal() {
     return isatty(STDERR_FILENO) == 1;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "terminal.h"
+#include "platform/terminal.h"
 
 bool StandardErrorIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// The terminal kvctl reports on, one file per platform.
+// The terminal that kvctl reports on.
 
 // True when standard error goes to a terminal rather than to a file or a pipe.
 bool StandardErrorIsTerminal();
