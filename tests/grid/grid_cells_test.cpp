@@ -198,8 +198,7 @@ TEST(RowCells, ShowsIdsLabelsAndReadSwitchTexts) {
     for (const auto& c : read_cases) {
         record.read_switch[c.row - 1] = static_cast<uint8_t>(c.read_switch);
         SetFieldText(record.read_switch_text[c.row - 1], c.text);
-        EXPECT_EQ(Refreshed(record, c.row, kModelKv8).text[kColReadSwitch], c.shown)
-            << c.text;
+        EXPECT_EQ(Refreshed(record, c.row, kModelKv8).text[kColReadSwitch], c.shown) << c.text;
     }
 }
 

@@ -49,7 +49,7 @@ std::size_t CProgress_Line::Width() const {
 
 // Carriage return, the new line, then blanks over what is left of the longer old one.
 void CProgress_Line::Redraw() {
-    char percent[8] = "";
+    char percent[16] = "";
     if (percent_ >= 0) {
         std::snprintf(percent, sizeof percent, "%3d%%  ", percent_);
     }
