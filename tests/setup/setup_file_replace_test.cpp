@@ -187,6 +187,41 @@ TEST(SetupFileSave, FollowsLinksToFilesNotYetThereAndRefusesLoops) {
     }
 }
 
+// A save removes the temporary files of saves whose process has ended, and nothing else.
+TEST(SetupFileSave, RemovesOnlyTheTemporaryFilesOfEndedSaves) {
+    const pid_t ended = fork();
+    if (ended == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string dead = ".kvsave-" + std::to_string(ended) + "-";
+    const std::string alive = ".kvsave-" + std::to_string(getppid()) + "-";
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {dead + "1", true},
+        {dead + "XyZ123", true},
+        {alive + "1", false},       // a save still running
+        {".kvsave-AbC123", false},  // not named by a save of this kind
+        {".kvsave-" + std::to_string(ended), false},
+        {"kvsave-" + std::to_string(ended) + "-1", false},
+        {"target.vlmw_kv.bak", false},
+    };
+    CTemp_Dir dir;
+    for (const Case& c : cases) {
+        std::ofstream(dir.File(c.name)) << "left over";
+    }
+    fs::create_directory(dir.Path() / (dead + "folder"));
+    ASSERT_TRUE(WriteSetupFile(dir.File("target.vlmw_kv"), RecordOf(kModelKv8)));
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(dir.Path() / c.name), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.Path() / (dead + "folder"))) << "only files are removed";
+}
+
 // Saves one setup after another, alternating two records, until it is killed.
 [[noreturn]] void SaveForever(const std::string& path, const PARAM_KV (&records)[2]) {
     for (unsigned i = 0;; ++i) {
