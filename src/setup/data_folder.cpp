@@ -1,5 +1,8 @@
 #include "setup/data_folder.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 #ifdef _WIN32
 constexpr const char* kPathSeparators = "\\/";
@@ -7,6 +10,15 @@ constexpr const char* kPathSeparators = "\\/";
 constexpr const char* kPathSeparators = "/";
 #endif
 }  // namespace
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty()) {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
 
 std::string DataFileFolderOf(const std::string& path) {
     const auto last = path.find_last_of(kPathSeparators);

@@ -145,7 +145,9 @@ bool CKv_Interface_SetupDoc::OpenFile(const std::string& path) {
     return OpenPath(path);
 }
 
-bool CKv_Interface_SetupDoc::OpenPath(const std::string& path) {
+bool CKv_Interface_SetupDoc::OpenPath(const std::string& given_path) {
+    // Stored paths must name the same file whatever folder the program starts in next time.
+    const std::string path = AbsolutePath(given_path);
     // The file that is open already stays as it is: no prompt, no second read.
     if (SameFilePath(path, path_)) {
         return true;
@@ -187,9 +189,14 @@ bool CKv_Interface_SetupDoc::FileSaveAs() {
     if (!prompts_.AskFileName(request, path)) {
         return false;
     }
-    const bool saved = OnSaveDocument(path);
+    path = AbsolutePath(path);
+    // A file that was never written must not become the document's file: the caption and the
+    // recent-file list keep naming the one that holds the setup.
+    if (!OnSaveDocument(path)) {
+        return false;
+    }
     TakePath(path);
-    return saved;
+    return true;
 }
 
 bool CKv_Interface_SetupDoc::CanCloseFrame() {

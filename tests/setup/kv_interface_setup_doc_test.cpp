@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "setup/kv_interface_setup_doc.h"
@@ -167,6 +168,87 @@ TEST_F(DocFixture, YesThenNoSaveKeepsTheChanges) {
     prompts.CancelFileDialog();
     EXPECT_FALSE(doc.CanCloseFrame());
     EXPECT_TRUE(prompts.ScriptUsed());
+}
+
+TEST_F(DocFixture, FailedSaveAsKeepsTheDocumentsFile) {
+    const std::string path = Kv4File("kept.vlmw_kv");
+    ASSERT_TRUE(doc.OpenFile(path));
+    Edit();
+    ASSERT_TRUE(doc.CheckForChanges());
+    const std::string unwritable = dir.File("no-such-folder/x.vlmw_kv");
+    prompts.ChooseFile(unwritable);
+    prompts.Answer(PromptAnswer::kOk);  // the save message
+    EXPECT_FALSE(doc.FileSaveAs());
+    EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{SaveFailedMessage(unwritable)});
+    EXPECT_EQ(doc.PathName(), path);
+    EXPECT_EQ(doc.Title(), "kept.vlmw_kv");
+    EXPECT_EQ(doc.RecentFiles().Entries(), std::vector<std::string>{path});
+    EXPECT_EQ(settings.GetProfileString("Recent File List", "File1", ""), path);
+    EXPECT_TRUE(doc.IsModified());
+    // Save still writes to the file the document came from.
+    EXPECT_TRUE(doc.FileSave());
+    PARAM_KV written;
+    ASSERT_EQ(ReadSetupFile(path, written), SetupReadResult::kAccepted);
+    EXPECT_EQ(written.chan_label[0][0], 'E');
+}
+
+// Runs in another current folder and goes back to the old one at the end.
+class CCurrent_Folder {
+public:
+    explicit CCurrent_Folder(const std::filesystem::path& folder)
+        : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CCurrent_Folder() { std::filesystem::current_path(old_); }
+    CCurrent_Folder(const CCurrent_Folder&) = delete;
+    CCurrent_Folder& operator=(const CCurrent_Folder&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+TEST_F(DocFixture, RelativePathsAreKeptAbsolute) {
+    // However a file is named (command line, drop, recent list or dialog), what the document
+    // keeps names the same file from any folder.
+    Kv4File("station.vlmw_kv");
+    std::filesystem::create_directory(dir.Path() / "sub");
+    // The current folder as the system reports it, links resolved.
+    const std::filesystem::path base = std::filesystem::canonical(dir.Path());
+    const std::string opened = (base / "station.vlmw_kv").string();
+    const std::string saved = (base / "sub" / "copy.vlmw_kv").string();
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"opened by name", [&] { return doc.OpenFile("station.vlmw_kv"); }, opened},
+        {"saved through a dialog",
+         [&] {
+             prompts.ChooseFile("sub/../sub/copy.vlmw_kv");
+             return doc.FileSaveAs();
+         },
+         saved},
+        {"opened through a dialog",
+         [&] {
+             prompts.ChooseFile("./station.vlmw_kv");
+             return doc.FileOpen();
+         },
+         opened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CCurrent_Folder in_folder(dir.Path());
+            ASSERT_TRUE(c.run());
+        }
+        EXPECT_EQ(doc.PathName(), c.expected);
+        EXPECT_EQ(doc.RecentFiles().Entries().front(), c.expected);
+        EXPECT_EQ(settings.GetProfileString("Recent File List", "File1", ""), c.expected);
+        EXPECT_EQ(settings.GetProfileString("Settings", "DataFileFolder", ""),
+                  std::filesystem::path(c.expected).parent_path().string());
+    }
+    EXPECT_TRUE(prompts.Messages().empty());
 }
 
 TEST_F(DocFixture, RecentAndDroppedFilesAskBeforeReplacingEdits) {
