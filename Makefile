@@ -6,15 +6,20 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages the build, the tests and the screenshots need.
 PACKAGES := cmake g++ make ccache pkg-config libgtest-dev qt6-base-dev libgl-dev libx11-dev \
-            fonts-liberation fonts-dejavu-core xvfb xauth x11-utils clang-format \
+            libxkbcommon-dev fonts-liberation fonts-dejavu-core xvfb xauth x11-utils clang-format \
             libcli11-dev nlohmann-json3-dev
 # Only `make screenshot` needs these.
 SCREENSHOT_PACKAGES := imagemagick
 # Only `make fuzz` needs these.
 FUZZ_PACKAGES := clang libclang-rt-dev
 
-# Tests that talk to X run under a private X server when there is no display.
-XRUN := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a))
+# Tests that talk to X run under a private X server when there is no display. The shell decides
+# when the recipe runs, not make when it reads this file: `make deps` may have installed
+# xvfb-run only moments before.
+XRUN = $$(if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo xvfb-run -a; fi)
+
+# The builds below run make again (through cmake): no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test run screenshot sanitize sanitize-thread fuzz format \
         format-check clean
@@ -39,7 +44,9 @@ build: configure
 test: build
 	$(XRUN) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-run: build
+# Only the program is built, not the tests.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kv-interface-setup
 	$(BUILD)/src/app/kv-interface-setup
 
 # docs/main-window.png: the main window with a filled channel grid, on a private X server.
