@@ -4,13 +4,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "grid/grid_colours.h"
 #include "grid/grid_layout.h"
-
-namespace {
-
-const QColor kCurrentCellText(0, 0, 128);
-
-}  // namespace
 
 QWidget* CGrid_Cell_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const {
@@ -30,7 +25,7 @@ void CGrid_Cell_Delegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (view && view->currentIndex() == index) {
         // A thin frame in the text colour marks the current cell without hiding its background.
         painter->save();
-        painter->setPen(kCurrentCellText);
+        painter->setPen(CurrentCellColour(option.palette));
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
         painter->restore();
     }
@@ -44,10 +39,15 @@ void CGrid_Cell_Delegate::initStyleOption(QStyleOptionViewItem* option,
         // Row labels cannot become current, yet they are drawn as plain text, not greyed.
         option->state |= QStyle::State_Enabled;
         option->palette.setCurrentColorGroup(QPalette::Active);
+        option->backgroundBrush = option->palette.button();
+        option->palette.setColor(QPalette::Text, option->palette.color(QPalette::ButtonText));
         return;
     }
+    option->backgroundBrush = index.data(kReadOnlyRole).toBool()
+                                  ? QBrush(ReadOnlyCellTint(option->palette))
+                                  : option->palette.base();
     const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
     if (view && view->currentIndex() == index) {
-        option->palette.setColor(QPalette::Text, kCurrentCellText);
+        option->palette.setColor(QPalette::Text, CurrentCellColour(option->palette));
     }
 }

@@ -2,8 +2,12 @@
 
 #include <QStyledItemDelegate>
 
-// Draws the grid's cells on their stored background (no selection highlight), the current cell
-// in dark blue, the row labels like headers; gives the Channel Label its 10-character editor.
+// The mark of a cell that cannot be modified, kept as the cell's data (a bool).
+inline constexpr int kReadOnlyRole = Qt::UserRole + 1;
+
+// Draws the grid's cells on backgrounds from the palette after their read-only mark (no
+// selection highlight), the current cell in the current-cell colour, the row labels like
+// headers; gives the Channel Label its 10-character editor.
 class CGrid_Cell_Delegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QColor kLightRed(255, 209, 209);
-const QColor kWhite(255, 255, 255);
 constexpr int kHeaderHeightPercent = 80;
 constexpr int kMinDragChars = 4;
 constexpr int kDigitKeys = 4;  // the digit keys 1-4
@@ -77,12 +75,12 @@ void CKv_Grid::InitGrid(PARAM_KV* record, std::function<int()> current_model) {
             auto* item = new QTableWidgetItem();
             item->setFont(font);
             item->setTextAlignment(Qt::AlignCenter);
+            // The colours come from the palette as the delegate draws; the cell keeps its mark.
+            item->setData(kReadOnlyRole, false);
             if (column == kColChannel) {
                 item->setFlags(Qt::NoItemFlags);  // never current, never edited
-                item->setBackground(palette().button());
             } else {
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable);
-                item->setBackground(kWhite);
             }
             setItem(row, column, item);
         }
@@ -145,13 +143,13 @@ QString CKv_Grid::CellText(int row, int column) const {
 void CKv_Grid::SetCellReadOnly(int row, int column, bool read_only) {
     QTableWidgetItem* cell = item(row - 1, column);
     if (cell && IsCellReadOnly(row, column) != read_only) {
-        cell->setBackground(read_only ? kLightRed : kWhite);
+        cell->setData(kReadOnlyRole, read_only);
     }
 }
 
 bool CKv_Grid::IsCellReadOnly(int row, int column) const {
     const QTableWidgetItem* cell = item(row - 1, column);
-    return cell && cell->background().color() == kLightRed;
+    return cell && cell->data(kReadOnlyRole).toBool();
 }
 
 void CKv_Grid::RefreshRow(PARAM_KV& record, int row, int kind) {

@@ -5,9 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "grid/grid_colours.h"
 #include "grid/grid_layout.h"
 #include "grid/kv_grid.h"
 #include "grid_test_records.h"
@@ -86,6 +91,82 @@ TEST_F(KvGridTest, AReadOnlyCellIgnoresItsKey) {
     Key(Qt::Key_T);
     EXPECT_EQ(Cell(2, kColEopChar), "CR");
     EXPECT_EQ(record_.eop_code[1], 1);
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& colour) {
+        auto channel = [](double value) {
+            value /= 255.0;
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
+               0.0722 * channel(colour.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(42, 42, 42));
+    dark.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    return dark;
+}
+
+TEST(GridColours, ClassicOnALightPaletteAndDerivedFromADarkOne) {
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    EXPECT_EQ(ReadOnlyCellTint(light), QColor(255, 209, 209));
+    EXPECT_EQ(CurrentCellColour(light), QColor(0, 0, 128));
+    const QPalette dark = DarkPalette();
+    const QColor tint = ReadOnlyCellTint(dark);
+    EXPECT_GT(tint.red(), tint.green());  // still a red
+    EXPECT_GE(Contrast(tint, dark.color(QPalette::Text)), 4.5);
+    EXPECT_GE(Contrast(CurrentCellColour(dark), dark.color(QPalette::Base)), 4.5);
+    EXPECT_GE(Contrast(CurrentCellColour(dark), tint), 3.0);
+}
+
+TEST_F(KvGridTest, CellsReadOnADarkPalette) {
+    // A Chain row: its parameters and most settings cannot be modified.
+    record_.gage_type[4] = kGageChain;
+    grid_.RefreshAllRows();
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    grid_.setStyle(fusion.get());
+    grid_.setPalette(DarkPalette());
+    grid_.SetCurrentCell(1, kColGageType);
+    const QImage shown = grid_.viewport()->grab().toImage();
+    const QColor text = DarkPalette().color(QPalette::Text);
+    auto background = [&](int row, int column) {
+        const QRect cell = grid_.visualRect(grid_.model()->index(row - 1, column));
+        return shown.pixelColor(cell.topLeft() + QPoint(3, 3));
+    };
+    // clang-format off
+    struct Case { const char* name; int row, column; bool read_only; };
+    const Case cases[] = {
+        {"writable",         2, kColGageType,   false},
+        {"chain parameters", 5, kColRs232,      true},
+        {"chain format",     5, kColMeasFormat, true},
+        {"sample",           3, kColSample,     true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The mark does not depend on how the cell is drawn.
+        EXPECT_EQ(grid_.IsCellReadOnly(c.row, c.column), c.read_only);
+        EXPECT_GE(Contrast(background(c.row, c.column), text), 4.5);
+    }
+    EXPECT_NE(background(2, kColGageType), background(5, kColRs232));
+    grid_.setStyle(nullptr);
 }
 
 TEST_F(KvGridTest, KeysNoColumnTakesChangeNothingAndDoNotMove) {
