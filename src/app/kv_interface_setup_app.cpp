@@ -57,5 +57,8 @@ bool CKv_Interface_SetupApp::InitInstance(const QStringList& arguments) {
     frame_->RefreshTitle();
     frame_->UpdateCommandUi();
     frame_->show();
+    // The window's frame is known once it is shown: place it again so that the frame, not
+    // only the window inside it, fits the work area.
+    frame_->PlaceOnWorkArea();
     return true;
 }

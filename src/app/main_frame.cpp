@@ -78,6 +78,9 @@ CMainFrame::CMainFrame(CKv_Interface_SetupDoc& doc, std::string program_folder)
         UpdateCommandUi();
     });
     connect(view_, &CKv_Interface_SetupView::ConnectionChanged, this, &CMainFrame::UpdateCommandUi);
+    // Queued: the search's command unwinds before the window closes.
+    connect(view_, &CKv_Interface_SetupView::CloseAfterSearch, this, &QWidget::close,
+            Qt::QueuedConnection);
     LayOutToolbar(kModelKv8);
     RewriteTransferMenu(kModelKv8);
     RefreshRecentFiles();
@@ -142,6 +145,11 @@ void CMainFrame::BuildMenus() {
     QMenu* model = menuBar()->addMenu(QStringLiteral("Model"));
     model->addAction(actions_[Command::kModelKv4]);
     model->addAction(actions_[Command::kModelKv8]);
+    // A style draws a checked item that has an icon as a framed icon, which is hard to tell
+    // from the other: the menu shows a check mark instead, the toolbar keeps the images.
+    for (Command command : {Command::kModelKv4, Command::kModelKv8}) {
+        actions_[command]->setIconVisibleInMenu(false);
+    }
 
     QMenu* setup = menuBar()->addMenu(QStringLiteral("Setup"));
     setup->addAction(actions_[Command::kResetParameters]);
@@ -439,7 +447,8 @@ void CMainFrame::OnSerialTestProgram() {
         arguments << Text(argument);
     }
     if (!QProcess::startDetached(Text(program), arguments)) {
-        ShowFailure(doc_.Prompts(), kSerialTestProgramFailure);
+        const QString own_name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        ShowFailure(doc_.Prompts(), SerialTestProgramFailure(own_name.toStdString()));
     }
 }
 
@@ -478,7 +487,8 @@ void CMainFrame::PlaceOnWorkArea() {
     const PixelRect placed =
         PlaceMainWindow({work.x(), work.y(), work.width(), work.height()},
                         screen->geometry().height(), outer.width(), outer.height(), scroll_bar);
-    if (placed.height < outer.height()) {
+    // Cut to the work area: the form scrolls inside what is left.
+    if (placed.height < outer.height() || placed.width < outer.width()) {
         scroll_->setMinimumSize(0, 0);
         scroll_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
@@ -487,6 +497,12 @@ void CMainFrame::PlaceOnWorkArea() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A search lets window events run between its steps, so a close can arrive in the middle
+    // of it: the search stops first, and the window closes, change check included, after it.
+    if (view_->StopSearchForClose()) {
+        event->ignore();
+        return;
+    }
     if (doc_.CanCloseFrame()) {
         event->accept();
     } else {

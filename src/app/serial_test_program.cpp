@@ -7,10 +7,19 @@ namespace {
 // POSIX builds of the test program carry no ".exe".
 #ifdef _WIN32
 constexpr bool kPosixNameToo = false;
+constexpr const char* kLookedForName = kSerialTestProgramName;
 #else
 constexpr bool kPosixNameToo = true;
+constexpr const char* kLookedForName = kSerialTestProgramPosixName;
 #endif
 }  // namespace
+
+std::string SerialTestProgramFailure(const std::string& own_file_name) {
+    return std::string(
+               "Unable to load the communications test program LinkProber.  \n\n"
+               "A copy of ") +
+           kLookedForName + " must be located in the same folder as " + own_file_name + ".     ";
+}
 
 std::string SerialTestProgramPath(const std::string& program_folder) {
     const std::string windows_name = program_folder + kSerialTestProgramName;

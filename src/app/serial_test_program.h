@@ -8,9 +8,11 @@
 inline constexpr const char* kSerialTestProgramTitlePrefix = "Velmorrow LinkProber";
 inline constexpr const char* kSerialTestProgramName = "LinkProber.exe";
 inline constexpr const char* kSerialTestProgramPosixName = "LinkProber";
-inline constexpr const char* kSerialTestProgramFailure =
-    "Unable to load the communications test program LinkProber.  \n\n"
-    "A copy of LinkProber.exe must be located in the same folder as Kv_Interface_Setup.exe.     ";
+
+// The message when the serial test program cannot be started. It names the test program as it
+// is looked for on this system and this program's own file name (`own_file_name`), so the user
+// knows which file to put where.
+std::string SerialTestProgramFailure(const std::string& own_file_name);
 
 // The serial test program in the program's folder: "LinkProber.exe", or on POSIX systems
 // "LinkProber" when only that one is there.

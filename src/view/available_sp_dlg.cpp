@@ -61,6 +61,8 @@ CAvailable_SP_Dlg::CAvailable_SP_Dlg(QWidget* parent, CSettings_Store& store, CP
     : QDialog(parent), store_(store), prompts_(prompts) {
     setWindowTitle(QString::fromLatin1(kAvailablePortsTitle));
     setFont(DialogFont());
+    // Made first, so that the tab order starts at the port boxes.
+    QGroupBox* ports_frame = PortsFrame(this, boxes_, descriptions_);
     auto* instructions_frame = new QGroupBox(QStringLiteral("Instructions: "), this);
     auto* instructions = new QLabel(QString::fromLatin1(kInstructions), instructions_frame);
     instructions->setWordWrap(true);
@@ -81,7 +83,7 @@ CAvailable_SP_Dlg::CAvailable_SP_Dlg(QWidget* parent, CSettings_Store& store, CP
     right->addWidget(instructions_frame, 1);
     right->addWidget(buttons);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(PortsFrame(this, boxes_, descriptions_));
+    layout->addWidget(ports_frame);
     layout->addLayout(right);
 
     if (!RefreshPortInventory(store_, devices, inventory_)) {
@@ -117,4 +119,9 @@ void CAvailable_SP_Dlg::keyPressEvent(QKeyEvent* event) {
 void CAvailable_SP_Dlg::showEvent(QShowEvent* event) {
     PlaceDialogOnScreen(this);
     QDialog::showEvent(event);
+    // The button box makes OK the default button when it is shown, and a default button takes
+    // Enter even from another control. Here Enter does nothing: OK must be chosen.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setDefault(false);
+    }
 }

@@ -265,28 +265,64 @@ void CKv_Interface_SetupView::MoveToFirstCell() {
 // committed edit and shows what they leave.
 void CKv_Interface_SetupView::OnFind() {
     CommitPendingEdit();
+    ForgetBeforeSearch();
     commands_->Connection().Find(doc_.model);
     ShowConnection();
+    AfterSearch();
 }
 
 void CKv_Interface_SetupView::OnReadParameters() {
     CommitPendingEdit();
+    ForgetBeforeSearch();
     commands_->Connection().ReadParameters(doc_.model, record_, [this] { ShowRecord(); });
     ShowConnection();
+    AfterSearch();
 }
 
 void CKv_Interface_SetupView::OnSendParameters() {
     CommitPendingEdit();
+    ForgetBeforeSearch();
     const TransferResult result = commands_->Connection().SendParameters(doc_.model, record_);
     ShowConnection();
     if (result != TransferResult::kNotFound) {
         grid_->RefreshAllRows();  // the record was normalised before it was sent
+    }
+    AfterSearch();
+}
+
+bool CKv_Interface_SetupView::StopSearchForClose() {
+    CQt_Connection_Feedback& feedback = commands_->Feedback();
+    if (!feedback.IsSearching()) {
+        return false;
+    }
+    feedback.StopForClose();
+    close_after_search_ = true;
+    return true;
+}
+
+void CKv_Interface_SetupView::AfterSearch() {
+    commands_->Feedback().ClearStop();
+    if (close_after_search_) {
+        close_after_search_ = false;
+        Q_EMIT CloseAfterSearch();
     }
 }
 
 void CKv_Interface_SetupView::OnAvailableSerialPorts() {
     CommitPendingEdit();
     commands_->ChooseSerialPorts();
+}
+
+// Every search starts from no connection: while it runs, and while its failure is reported,
+// the status box must not show the interface found before. Painted now, as the search holds
+// the event loop until its first pause.
+void CKv_Interface_SetupView::ForgetBeforeSearch() {
+    connected_ = false;
+    ClearStatusLines();
+    for (QLabel* line : status_lines_) {
+        line->repaint();
+    }
+    Q_EMIT ConnectionChanged();
 }
 
 void CKv_Interface_SetupView::ShowConnection() {

@@ -53,6 +53,9 @@ public:
     void OnReadParameters();
     void OnSendParameters();
     void OnAvailableSerialPorts();
+    // The main window is asked to close while a search runs: stops the search and returns
+    // true; `CloseAfterSearch` follows once the command has ended. False when no search runs.
+    bool StopSearchForClose();
     // The driver, the exchanges and the connection behind these commands (tests replace the
     // interface link there).
     CConnection_Commands& ConnectionCommands();
@@ -78,12 +81,16 @@ Q_SIGNALS:
     void ModelSwitched(int model);
     // The connected flag or the status lines changed: the frame refreshes its commands.
     void ConnectionChanged();
+    // A close that came during a search may go ahead now.
+    void CloseAfterSearch();
 
 private:
     void BuildForm();
     void FillChoiceLists();
     void ShowHostLink();
     void ClearStatusLines();
+    void ForgetBeforeSearch();
+    void AfterSearch();
     // The connected flag, the settings and the status lines after a find, read or send.
     void ShowConnection();
     void OnHostBaudChanged(int index);
@@ -96,6 +103,7 @@ private:
     bool connected_ = false;
     bool initialised_ = false;
     bool committing_ = false;
+    bool close_after_search_ = false;
 
     CKv_Grid* grid_ = nullptr;
     CModal_Dialog_Runner modal_runner_;

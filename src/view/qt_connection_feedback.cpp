@@ -26,6 +26,9 @@ void CQt_Connection_Feedback::EndWait() {
 }
 
 void CQt_Connection_Feedback::ShowMessage(const std::string& text, MessageIcon icon) {
+    if (stopping_) {
+        return;  // the user is leaving: no "Cannot find" for a search they ended
+    }
     // A message box is answered with the normal pointer, whatever runs around it.
     const int waits = waits_;
     for (int i = 0; i < waits; ++i) {
@@ -69,6 +72,11 @@ bool CQt_Connection_Feedback::PumpAndCheckCancel() {
         return true;  // the application is quitting: stop as Cancel would
     }
     return cancel_;
+}
+
+void CQt_Connection_Feedback::StopForClose() {
+    stopping_ = true;
+    cancel_ = true;
 }
 
 void CQt_Connection_Feedback::CloseProgress() {

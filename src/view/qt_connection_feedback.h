@@ -28,11 +28,17 @@ public:
 
     // The dialog while a search runs, else null (for tests).
     CProgressDialog_Cancel* Progress() const { return progress_.get(); }
+    bool IsSearching() const { return progress_ != nullptr; }
+    // The main window is closing: the search stops as Cancel would stop it, and its messages
+    // are not shown, until ClearStop.
+    void StopForClose();
+    void ClearStop() { stopping_ = false; }
 
 private:
     QPointer<QWidget> main_window_;
     CPrompts& prompts_;
     std::unique_ptr<CProgressDialog_Cancel> progress_;
     bool cancel_ = false;
+    bool stopping_ = false;
     int waits_ = 0;
 };

@@ -13,6 +13,16 @@ PixelRect PlaceMainWindow(const PixelRect& work_area, int screen_height, int win
         placed.width = window_width + scroll_bar_width;
         placed.x = std::max(0, placed.x - scroll_bar_width / 2);
     }
+    // Wider than the work area: the window takes the whole width and the form scrolls across,
+    // which costs a scroll bar's height when the height was not cut already.
+    if (placed.width > work_area.width) {
+        placed.x = 0;
+        placed.width = work_area.width;
+        if (placed.height == window_height) {
+            placed.height = std::min(window_height + scroll_bar_width, work_area.height);
+            placed.y = std::max(0, (work_area.height - placed.height) / 4);
+        }
+    }
     placed.x += work_area.x;
     placed.y += work_area.y;
     return placed;

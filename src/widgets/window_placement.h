@@ -11,7 +11,8 @@ struct PixelRect {
 
 // The main window on the work area: centred across, a quarter of the spare height above it.
 // A window taller than the work area is cut to fit with a small margin and grows by a scroll
-// bar's width, so the form can scroll.
+// bar's width, so the form can scroll; one wider than the work area takes its whole width and
+// grows by a scroll bar's height. Every part of the form can then be scrolled to.
 PixelRect PlaceMainWindow(const PixelRect& work_area, int screen_height, int window_width,
                           int window_height, int scroll_bar_width);
 

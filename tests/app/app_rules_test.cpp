@@ -8,6 +8,7 @@
 #include "view/form_choices.h"
 #include "widgets/window_placement.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -39,10 +40,13 @@ TEST(WindowPlacement, CentresOrCutsToTheWorkArea) {
     // clang-format off
     struct Case { const char* name; PixelRect work; int screen_h, w, h; PixelRect expected; };
     const Case cases[] = {
-        {"fits",         {0, 0, 1280, 984}, 1024, 980, 640, {150, 86, 980, 640}},
-        {"offset area",  {0, 40, 1280, 984}, 1024, 980, 640, {150, 126, 980, 640}},
-        {"too tall",     {0, 0, 1024, 728},  768, 980, 760, {14, 7, 996, 714}},
-        {"too wide",     {0, 0, 800, 1000}, 1024, 980, 640, {0, 90, 980, 640}},
+        {"fits",          {0, 0, 1280, 984}, 1024, 980, 640, {150, 86, 980, 640}},
+        {"offset area",   {0, 40, 1280, 984}, 1024, 980, 640, {150, 126, 980, 640}},
+        {"too tall",      {0, 0, 1024, 728},  768, 980, 760, {14, 7, 996, 714}},
+        {"too wide",      {0, 0, 800, 1000}, 1024, 980, 640, {0, 86, 800, 656}},
+        {"wide and tall", {0, 0, 800, 570},   600, 980, 640, {0, 6, 800, 558}},
+        {"scaled 1.5",    {0, 0, 853, 682},   682, 961, 640, {0, 6, 853, 656}},
+        {"just too wide", {0, 0, 970, 1000}, 1024, 980, 990, {0, 0, 970, 1000}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -95,6 +99,21 @@ TEST(AboutLinks, MailGetsTheSubjectAndTheWebHostAScheme) {
               "mailto:support@velmorrowsystems.com?Subject=Tallwyn Wireless System");
     EXPECT_EQ(AboutLinkTarget("www.velmorrowsystems.com"), "http://www.velmorrowsystems.com");
     EXPECT_EQ(AboutLinkTarget("www.example.org"), std::nullopt);
+}
+
+// The serial test program's file name as it is looked for on this system.
+#ifdef _WIN32
+constexpr const char* kTestProgramHere = "LinkProber.exe";
+#else
+constexpr const char* kTestProgramHere = "LinkProber";
+#endif
+
+TEST(SerialTestProgram, TheMessageNamesTheProgramsAsTheyAreHere) {
+    EXPECT_EQ(SerialTestProgramFailure("kv-interface-setup"),
+              std::string("Unable to load the communications test program LinkProber.  \n\n"
+                          "A copy of ") +
+                  kTestProgramHere +
+                  " must be located in the same folder as kv-interface-setup.     ");
 }
 
 }  // namespace

@@ -2,13 +2,20 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -296,10 +303,12 @@ TEST_F(MainWindowFixture, MissingSerialTestProgramIsReported) {
     prompts.Answer(PromptAnswer::kOk);
     Frame().RunCommand(Command::kSerialTestProgram);
     ASSERT_EQ(prompts.Messages().size(), 1u);
+    // The names of this system: the test program without ".exe", this program's own file.
     EXPECT_EQ(prompts.Messages()[0].text,
               "Unable to load the communications test program LinkProber.  \n\n"
-              "A copy of LinkProber.exe must be located in the same folder as "
-              "Kv_Interface_Setup.exe.     ");
+              "A copy of LinkProber must be located in the same folder as " +
+                  QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() +
+                  ".     ");
     EXPECT_EQ(prompts.Messages()[0].icon, PromptIcon::kExclamation);
 }
 
@@ -315,6 +324,48 @@ TEST_F(MainWindowFixture, MissingUsersGuideIsReported) {
               std::vector<std::string>{
                   "Unable to open an appropriate PDF reader.\nA copy of the Adobe Acrobat PDF "
                   "reader version 7 (or equivalent) must be installed on this computer.     "});
+}
+
+// Notes how each menu item is drawn.
+class CMenu_Item_Recorder : public QProxyStyle {
+public:
+    std::vector<QStyleOptionMenuItem> items;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                const_cast<CMenu_Item_Recorder*>(this)->items.push_back(*item);
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+TEST_F(MainWindowFixture, ModelMenuChecksTheCurrentModelWithACheckMark) {
+    ASSERT_TRUE(Start());
+    QMenu* menu = Frame().Menu(QStringLiteral("Model"));
+    ASSERT_NE(menu, nullptr);
+    CMenu_Item_Recorder recorder;
+    menu->setStyle(&recorder);
+    const std::unique_ptr<QMenu, void (*)(QMenu*)> style_back(
+        menu, [](QMenu* restyled) { restyled->setStyle(nullptr); });
+    for (Command model : {Command::kModelKv4, Command::kModelKv8}) {
+        Frame().RunCommand(model);
+        recorder.items.clear();
+        menu->adjustSize();
+        menu->grab();
+        ASSERT_EQ(recorder.items.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const QStyleOptionMenuItem& item = recorder.items[i];
+            SCOPED_TRACE(item.text.toStdString());
+            // A style shows the check of an item with an icon only as a frame around the icon.
+            EXPECT_TRUE(item.icon.isNull());
+            EXPECT_NE(item.checkType, QStyleOptionMenuItem::NotCheckable);
+            EXPECT_EQ(item.checked, (i == 0) == (model == Command::kModelKv4));
+        }
+    }
+    // The toolbar keeps the images.
+    EXPECT_FALSE(Frame().ActionOf(Command::kModelKv4)->icon().isNull());
 }
 
 TEST_F(MainWindowFixture, StatusBarIsReadyWithUnlitLockKeysOffX) {
@@ -413,6 +464,32 @@ TEST(DialogUnits, ScaleByTheFontsAverageCharacterAndHeight) {
     const CDialog_Units from_font(DialogFont());
     EXPECT_GT(from_font.BaseWidth(), 3);
     EXPECT_GT(from_font.BaseHeight(), from_font.BaseWidth());
+}
+
+TEST_F(MainWindowFixture, WindowFitsASmallScreenAndEveryControlCanBeReached) {
+    ASSERT_TRUE(Start());
+    const QRect work = Frame().screen()->availableGeometry();
+    ASSERT_LT(work.width(), View().width()) << "the screen is meant to be smaller than the form";
+    const QRect frame = Frame().frameGeometry();
+    EXPECT_TRUE(work.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    auto* scroll = qobject_cast<QScrollArea*>(Frame().centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    QTest::qWait(0);
+    // Both corners of each control far from the top left can be scrolled into view.
+    const QList<QWidget*> far_controls = {View().FindButton(), View().StartChannelList(),
+                                          View().InstructionsBox(), View().Grid()};
+    for (QWidget* control : far_controls) {
+        for (const QPoint corner : {QPoint(0, 0), QPoint(control->width(), control->height())}) {
+            const QPoint in_form = control->mapTo(&View(), corner);
+            scroll->ensureVisible(in_form.x(), in_form.y(), 0, 0);
+            EXPECT_TRUE(scroll->viewport()
+                            ->rect()
+                            .adjusted(0, 0, 1, 1)
+                            .contains(View().mapTo(scroll->viewport(), in_form)))
+                << control->metaObject()->className();
+        }
+    }
 }
 
 TEST_F(MainWindowFixture, FormControlsSitAtTheirDialogUnitPlaces) {

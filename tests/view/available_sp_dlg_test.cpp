@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include "support/scripted_prompts.h"
@@ -44,6 +46,55 @@ TEST(AvailableSerialPorts, ShowsInstalledPortsAndStoresTheTicks) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""),
               "100000000000000000000000");
+}
+
+QPushButton* ButtonOf(CAvailable_SP_Dlg& dialog, const QString& text) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text().remove(QLatin1Char('&')) == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TEST(AvailableSerialPorts, EnterDoesNothingWhereverTheFocusIs) {
+    // clang-format off
+    struct Case { const char* name; std::vector<std::string> devices; };
+    const Case cases[] = {
+        {"ports installed", {"/dev/ttyS0", "/dev/ttyS1"}},
+        {"no port",         {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemory_Settings_Store store;
+        CScripted_Prompts prompts;
+        if (c.devices.empty()) {
+            prompts.Answer(PromptAnswer::kOk);  // no serial ports
+        }
+        CAvailable_SP_Dlg dialog(nullptr, store, prompts, Devices(c.devices));
+        const std::string stored = store.GetProfileString(kSettingsSection, kUsePortsKey, "");
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // The tab order starts at the port boxes.
+        if (!c.devices.empty()) {
+            EXPECT_EQ(QApplication::focusWidget(), dialog.PortBox(1));
+            dialog.PortBox(2)->setChecked(false);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        QPushButton* ok = ButtonOf(dialog, QStringLiteral("OK"));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_FALSE(ok->isDefault());
+        ok->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(ok, key);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""), stored);
+        EXPECT_TRUE(prompts.ScriptUsed());
+    }
 }
 
 TEST(AvailableSerialPorts, CancelKeepsTheStoredChoice) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
+#include <functional>
 
 #include "../comm/fake_link.h"
 #include "app/main_frame.h"
@@ -129,6 +130,56 @@ TEST_F(ConnectionView, ASendUpdatesTheCommunicationsLine) {
     EXPECT_EQ(store_.GetProfileInt(kSettingsSection, "BaudRate", 0), 19200);
 }
 
+// Notes what the status box shows whenever the interface is asked.
+class CWatching_Link : public CFake_Link {
+public:
+    CKv_Interface_SetupView* view = nullptr;
+    std::vector<QString> lines_seen;
+    bool connected_seen = false;
+
+    bool Identify(const PortSettings& settings, int asked_model) override {
+        for (int line = 0; line < 4; ++line) {
+            lines_seen.push_back(view->StatusLine(line)->text());
+        }
+        connected_seen = connected_seen || view->IsConnected();
+        return CFake_Link::Identify(settings, asked_model);
+    }
+};
+
+TEST_F(ConnectionView, EverySearchStartsWithAnEmptyStatusBox) {
+    using Action = std::function<void()>;
+    const std::pair<const char*, Action> starts[] = {
+        {"find", [&] { QTest::mouseClick(View()->FindButton(), Qt::LeftButton); }},
+        {"read", [&] { frame_->RunCommand(Command::kReadSetup); }},
+        {"send", [&] { frame_->RunCommand(Command::kSendSetup); }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+        ASSERT_EQ(Line(0), "COM2 @ 19.2K-E-7-1");
+        CWatching_Link watching;
+        watching.view = View();
+        watching.attached = false;
+        View()->ConnectionCommands().UseLink(watching,
+                                             {[] { return std::vector<std::string>{"/dev/ttyS0"}; },
+                                              [](const std::string&) { return true; }});
+        prompts_.Answer(PromptAnswer::kOk);  // not found
+        start();
+        ASSERT_FALSE(watching.lines_seen.empty());
+        for (const QString& seen : watching.lines_seen) {
+            EXPECT_EQ(seen, "");
+        }
+        EXPECT_FALSE(watching.connected_seen);
+        EXPECT_FALSE(View()->IsConnected());
+        EXPECT_TRUE(prompts_.ScriptUsed());
+        View()->ConnectionCommands().UseLink(
+            link_, {[] {
+                        return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
+                    },
+                    [](const std::string&) { return true; }});
+    }
+}
+
 // Presses Cancel in the progress dialog while the second candidate is tried, and notes what
 // the user sees meanwhile.
 class CCancelling_Link : public CFake_Link {
@@ -174,6 +225,73 @@ TEST_F(ConnectionView, CancelInTheProgressDialogEndsTheSearch) {
     EXPECT_TRUE(frame_->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(View()->ConnectionCommands().Feedback().Progress(), nullptr);
+}
+
+// Closes the main window, as its close box would, while the second candidate is tried.
+class CClosing_Link : public CFake_Link {
+public:
+    QWidget* window = nullptr;
+    bool Identify(const PortSettings& settings, int asked_model) override {
+        if (identified.size() == 1) {
+            window->close();
+        }
+        return CFake_Link::Identify(settings, asked_model);
+    }
+};
+
+TEST_F(ConnectionView, ClosingTheWindowDuringASearchStopsItThenCloses) {
+    CClosing_Link closing;
+    closing.window = frame_.get();
+    View()->ConnectionCommands().UseLink(
+        closing, {[] {
+                      return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
+                  },
+                  [](const std::string&) { return true; }});
+    doc_.params.chan_label[0][0] = 'E';  // an unsaved change
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    // The search ended at the next candidate, without a not-found message for it, and the
+    // window has not closed under the running search.
+    EXPECT_EQ(closing.identified.size(), 2u);
+    EXPECT_TRUE(prompts_.Messages().empty());
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(View()->ConnectionCommands().Feedback().Progress(), nullptr);
+
+    // Then the close goes on as usual: the change check asks first.
+    prompts_.Answer(PromptAnswer::kNo);
+    for (int i = 0; i < 50 && frame_->isVisible(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_EQ(prompts_.MessageTexts(),
+              std::vector<std::string>{
+                  "Do you want to save the changes to the current Kv setup parameters?     "});
+}
+
+TEST_F(ConnectionView, CancelledCloseLeavesTheProgramUsable) {
+    CClosing_Link closing;
+    closing.window = frame_.get();
+    View()->ConnectionCommands().UseLink(
+        closing, {[] {
+                      return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
+                  },
+                  [](const std::string&) { return true; }});
+    doc_.params.chan_label[0][0] = 'E';
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    prompts_.Answer(PromptAnswer::kCancel);
+    for (int i = 0; i < 20 && !prompts_.ScriptUsed(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(frame_->isEnabled());
+    // The next search reports as before.
+    link_.attached = false;
+    View()->ConnectionCommands().UseLink(link_,
+                                         {[] { return std::vector<std::string>{"/dev/ttyS0"}; },
+                                          [](const std::string&) { return true; }});
+    prompts_.Answer(PromptAnswer::kOk);
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    EXPECT_EQ(prompts_.Messages().back().text,
+              "Cannot find an Kv8 Interface connected to your PC.          ");
 }
 
 }  // namespace

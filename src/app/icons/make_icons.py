@@ -1,18 +1,26 @@
 #!/usr/bin/env python3
 """Draws the toolbar images and the program icon with ImageMagick's convert. The PNG files are
-kept in the repository; run this only to change a drawing."""
+kept in the repository; run this only to change a drawing. Each toolbar image also gets a
+NAME@2x.png twice its size, which Qt takes on screens scaled by 2 or more, so the images stay
+sharp there."""
 import os
 import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def draw(name, commands, size=16, canvas=32):
+def draw_one(path, commands, size, canvas):
     args = ["convert", "-size", f"{canvas}x{canvas}", "xc:none"]
     for command in commands:
         args += command
-    args += ["-resize", f"{size}x{size}", os.path.join(HERE, name + ".png")]
+    args += ["-resize", f"{size}x{size}", path]
     subprocess.run(args, check=True)
+
+
+def draw(name, commands, size=16, canvas=32, high_resolution=True):
+    draw_one(os.path.join(HERE, name + ".png"), commands, size, canvas)
+    if high_resolution:
+        draw_one(os.path.join(HERE, name + "@2x.png"), commands, 2 * size, canvas)
 
 
 def prim(fill, stroke, width, *shapes):
@@ -88,4 +96,4 @@ APP = [prim("#d8d8e0", "#303040", 4, "roundrectangle 6,14 122,114 12,12"),
        prim("none", "#c02020", 6, "line 44,64 64,42"),
        prim("#2060c0", "none", 0, "rectangle 88,36 110,48", "rectangle 88,58 110,70",
             "rectangle 88,80 110,92")]
-draw("kv-interface-setup", APP, size=128, canvas=128)
+draw("kv-interface-setup", APP, size=128, canvas=128, high_resolution=False)
