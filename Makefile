@@ -21,7 +21,7 @@ XRUN = $$(if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then ech
 # The builds below run make again (through cmake): no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run screenshot sanitize sanitize-thread fuzz format \
+.PHONY: all deps configure build test run screenshot guide-pictures sanitize sanitize-thread fuzz format \
         format-check clean
 
 all: build
@@ -54,6 +54,12 @@ screenshot: build
 	@command -v import >/dev/null || $(SUDO) apt-get install -y --no-install-recommends $(SCREENSHOT_PACKAGES)
 	xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshot/main_window.sh \
 	  $(BUILD)/src/app/kv-interface-setup docs/main-window.png tools/screenshot/filled_grid.vlmw_kv
+
+# docs/guide/*.png: the pictures of the user's guide, drawn from the real windows offscreen. The
+# build prints docs/users-guide.md with them into the guide that Help > User's Guide opens.
+guide-pictures: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kv-guide-pictures
+	$(BUILD)/tools/screenshot/kv-guide-pictures docs/guide tools/screenshot/filled_grid.vlmw_kv
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

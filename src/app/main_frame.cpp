@@ -23,6 +23,7 @@
 #include "app/about_box.h"
 #include "app/about_texts.h"
 #include "app/serial_test_program.h"
+#include "app/users_guide.h"
 #include "platform/desktop_windows.h"
 #include "setup/param_ops.h"
 #include "view/kv_interface_setup_view.h"
@@ -30,6 +31,11 @@
 
 namespace {
 
+#ifndef KV_GUIDE_FROM_PROGRAM
+#define KV_GUIDE_FROM_PROGRAM ""
+#endif
+// The installed guide's folder, from the program's folder.
+constexpr const char* kGuideFromProgram = KV_GUIDE_FROM_PROGRAM;
 constexpr const char* kReadyText = "Ready";
 constexpr const char* kIndicatorTexts[3] = {"CAP", "NUM", "SCRL"};
 constexpr const char* kRecentPlaceholder = "Recent File";
@@ -453,8 +459,12 @@ void CMainFrame::OnSerialTestProgram() {
 }
 
 void CMainFrame::OnUsersGuide() {
-    const QString guide = Text(program_folder_ + kUsersGuideFile);
-    if (!QFileInfo::exists(guide) || !QDesktopServices::openUrl(QUrl::fromLocalFile(guide))) {
+    const std::vector<std::string> places = UsersGuidePaths(program_folder_, kGuideFromProgram);
+    const std::string guide = FindUsersGuide(places);
+    // A guide that is not there is not the PDF reader's fault: that message names the file.
+    if (guide.empty()) {
+        ShowFailure(doc_.Prompts(), UsersGuideMissingMessage(places));
+    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Text(guide)))) {
         ShowFailure(doc_.Prompts(), kUsersGuideFailure);
     }
 }

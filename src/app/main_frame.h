@@ -23,11 +23,6 @@ class QToolBar;
 inline constexpr const char* kFrameCaption = "Tallwyn Kv Interface Setup";
 inline constexpr const char* kResetQuestion =
     "Are you sure you want to reset the parameters back to the defaults?     ";
-inline constexpr const char* kUsersGuideFile = "Tallwyn_Kv_Interface_Users_Guide.pdf";
-inline constexpr const char* kUsersGuideFailure =
-    "Unable to open an appropriate PDF reader.\n"
-    "A copy of the Adobe Acrobat PDF reader version 7 (or equivalent) must be installed on this "
-    "computer.     ";
 
 // The main window: menus, toolbar and status bar around the main form, and the commands that
 // belong to no form: files, model, reset, the serial test program, help and About.

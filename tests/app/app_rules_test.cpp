@@ -3,6 +3,7 @@
 #include "app/about_texts.h"
 #include "app/command_table.h"
 #include "app/serial_test_program.h"
+#include "app/users_guide.h"
 #include "setup/param_kv.h"
 #include "support/temp_dir.h"
 #include "view/form_choices.h"
@@ -99,6 +100,30 @@ TEST(AboutLinks, MailGetsTheSubjectAndTheWebHostAScheme) {
               "mailto:support@velmorrowsystems.com?Subject=Tallwyn Wireless System");
     EXPECT_EQ(AboutLinkTarget("www.velmorrowsystems.com"), "http://www.velmorrowsystems.com");
     EXPECT_EQ(AboutLinkTarget("www.example.org"), std::nullopt);
+}
+
+TEST(UsersGuide, LookedForBesideTheProgramThenInTheInstalledDocumentation) {
+    CTemp_Dir dir;
+    const std::string bin = dir.File("bin") + "/";
+    std::filesystem::create_directories(dir.Path() / "bin");
+    std::filesystem::create_directories(dir.Path() / "share/doc/kv-interface-setup");
+    const std::vector<std::string> paths = UsersGuidePaths(bin, "../share/doc/kv-interface-setup/");
+    const std::string beside = bin + "Tallwyn_Kv_Interface_Users_Guide.pdf";
+    const std::string installed =
+        dir.File("share/doc/kv-interface-setup/Tallwyn_Kv_Interface_Users_Guide.pdf");
+    EXPECT_EQ(paths, (std::vector<std::string>{beside, installed}));
+    EXPECT_EQ(UsersGuidePaths(bin, ""), std::vector<std::string>{beside});
+    EXPECT_EQ(UsersGuidePaths(bin, "./"), std::vector<std::string>{beside});
+
+    EXPECT_EQ(FindUsersGuide(paths), "");
+    EXPECT_EQ(UsersGuideMissingMessage(paths),
+              "The user's guide Tallwyn_Kv_Interface_Users_Guide.pdf is not installed. It was "
+              "looked for as:\n" +
+                  beside + "\n" + installed);
+    std::ofstream(installed) << "%PDF";
+    EXPECT_EQ(FindUsersGuide(paths), installed);
+    std::ofstream(beside) << "%PDF";
+    EXPECT_EQ(FindUsersGuide(paths), beside);
 }
 
 // The serial test program's file name as it is looked for on this system.

@@ -316,14 +316,29 @@ TEST_F(MainWindowFixture, MissingSerialTestProgramIsReported) {
 
 namespace {
 
-TEST_F(MainWindowFixture, MissingUsersGuideIsReported) {
+TEST_F(MainWindowFixture, MissingUsersGuideIsNamedAndAMissingReaderBlamed) {
     ASSERT_TRUE(Start());
+    // No guide: the message names the file and where it was looked for.
     prompts.Answer(PromptAnswer::kOk);
     Frame().RunCommand(Command::kUsersGuide);
-    EXPECT_EQ(prompts.MessageTexts(),
-              std::vector<std::string>{
-                  "Unable to open an appropriate PDF reader.\nA copy of the Adobe Acrobat PDF "
-                  "reader version 7 (or equivalent) must be installed on this computer.     "});
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    const std::string& missing = prompts.Messages()[0].text;
+    EXPECT_EQ(missing.rfind("The user's guide Tallwyn_Kv_Interface_Users_Guide.pdf is not "
+                            "installed.",
+                            0),
+              0u)
+        << missing;
+    EXPECT_NE(missing.find(dir.File("Tallwyn_Kv_Interface_Users_Guide.pdf")), std::string::npos);
+    EXPECT_EQ(prompts.Messages()[0].icon, PromptIcon::kExclamation);
+
+    // The guide is there, but nothing here opens a PDF (the offscreen platform opens nothing).
+    std::ofstream(dir.File("Tallwyn_Kv_Interface_Users_Guide.pdf")) << "%PDF-1.4\n";
+    prompts.Answer(PromptAnswer::kOk);
+    Frame().RunCommand(Command::kUsersGuide);
+    ASSERT_EQ(prompts.Messages().size(), 2u);
+    EXPECT_EQ(prompts.Messages()[1].text,
+              "Unable to open an appropriate PDF reader.\nA copy of the Adobe Acrobat PDF "
+              "reader version 7 (or equivalent) must be installed on this computer.     ");
 }
 
 // Notes how each menu item is drawn.
