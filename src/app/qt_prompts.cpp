@@ -73,6 +73,16 @@ PromptAnswer CQt_Prompts::ShowMessage(const MessagePrompt& prompt) {
     return AnswerOf(box.exec(), prompt.default_answer);
 }
 
+PromptAnswer CQt_Prompts::ShowMessageWithDetails(const MessagePrompt& prompt,
+                                                 const std::string& details) {
+    QMessageBox box(IconOf(prompt.icon), QString::fromLatin1(kMessageBoxTitle),
+                    QString::fromStdString(prompt.text), ButtonsOf(prompt.buttons), parent_);
+    box.setDefaultButton(ButtonOf(prompt.default_answer));
+    // The reasons stand under the system's own text, which stays as it is.
+    box.setInformativeText(QString::fromStdString(details));
+    return AnswerOf(box.exec(), prompt.default_answer);
+}
+
 bool CQt_Prompts::AskFileName(const FileDialogRequest& request, std::string& path) {
     const bool save = request.kind == FileDialogKind::kSave;
     QFileDialog dialog(parent_, QString::fromStdString(request.title),

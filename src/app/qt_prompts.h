@@ -15,6 +15,8 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     PromptAnswer ShowMessage(const MessagePrompt& prompt) override;
+    PromptAnswer ShowMessageWithDetails(const MessagePrompt& prompt,
+                                        const std::string& details) override;
     bool AskFileName(const FileDialogRequest& request, std::string& path) override;
 
 private:

@@ -13,7 +13,14 @@ public:
 
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
-    virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
+    // A message with the system's own text; `details` says why, one line per port, and is
+    // empty when there is nothing to add. The program puts it in the box beside the text,
+    // kvctl on the lines under it.
+    virtual void ShowMessage(const std::string& text, MessageIcon icon,
+                             const std::string& details) = 0;
+    // A remark that needs no answer, such as a banner that lacked values; the program has no
+    // place for it and drops it, kvctl writes it to standard error.
+    virtual void ShowRemark(const std::string& text) { static_cast<void>(text); }
 
     // The search's progress: opened with the top line, closed at the end of the search.
     virtual void OpenProgress(const std::string& top_line) = 0;

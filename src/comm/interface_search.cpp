@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "comm/kv_connection.h"
+#include "comm/serial_fault_text.h"
 #include "setup/code_tables.h"
 #include "setup/param_ops.h"
 
@@ -90,7 +91,8 @@ bool CKv_Connection::Find(int model) {
     Forget();
     if (!Search(model)) {
         link_.ResumePort();
-        feedback_.ShowMessage(NotFoundMessage(model), MessageIcon::kExclamation);
+        feedback_.ShowMessage(NotFoundMessage(model), MessageIcon::kExclamation,
+                              SearchFailureDetails());
         settings_.port.port = 0;
         return false;
     }
@@ -98,6 +100,10 @@ bool CKv_Connection::Find(int model) {
     connected_ = true;
     const BannerValues banner = link_.ReadBanner();
     status_ = StatusFromBanner(settings_.port, banner, model);
+    const SerialFault banner_fault = link_.LastFault();
+    if (banner_fault.Failed()) {
+        feedback_.ShowRemark(FaultLine(settings_.port.port, banner_fault));
+    }
     link_.ResumePort();
     return true;
 }
@@ -105,8 +111,9 @@ bool CKv_Connection::Find(int model) {
 bool CKv_Connection::Search(int model) {
     CWait_Cursor wait(feedback_);
     if (!RefreshPortInventory(store_, devices_, inventory_)) {
-        feedback_.ShowMessage(kNoSerialPortsMessage, MessageIcon::kExclamation);
+        feedback_.ShowMessage(kNoSerialPortsMessage, MessageIcon::kExclamation, "");
     }
+    port_faults_.fill(SerialFault{});
     link_.ReleasePort();
     return TryRemembered(model) || RunCandidates(model);
 }
@@ -124,11 +131,42 @@ bool CKv_Connection::TryRemembered(int model) {
     remembered.port.stop_bits = store_.GetProfileInt(kSettingsSection, kStopBitsKey, 1);
     remembered.baud_code = store_.GetProfileInt(kSettingsSection, kBaudRateCodeKey, kBaud9600Code);
     remembered.comm_code = store_.GetProfileInt(kSettingsSection, kCommParamCodeKey, 0);
-    if (!link_.Identify(remembered.port, model)) {
+    if (!IdentifyAt(remembered.port, model)) {
         return false;
     }
     settings_ = remembered;
     return true;
+}
+
+bool CKv_Connection::IdentifyAt(const PortSettings& candidate, int model) {
+    if (link_.Identify(candidate, model)) {
+        return true;
+    }
+    SerialFault& kept = port_faults_[candidate.port - 1];
+    const SerialFault fault = link_.LastFault();
+    // The first of equally telling reasons stays: the earliest setting tried.
+    if (!kept.Failed() || FaultRank(fault.kind) > FaultRank(kept.kind)) {
+        kept = fault;
+        if (!kept.Failed()) {
+            kept.kind = SerialFaultKind::kNoReply;  // a link that could not say why
+        }
+    }
+    return false;
+}
+
+std::string CKv_Connection::SearchFailureDetails() const {
+    std::string details;
+    for (int port = 1; port <= kComPortCount; ++port) {
+        if (port_faults_[port - 1].Failed()) {
+            details += (details.empty() ? "" : "\n") + FaultLine(port, port_faults_[port - 1]);
+        }
+    }
+    return details;
+}
+
+std::string CKv_Connection::ExchangeFailureDetails() const {
+    const SerialFault fault = link_.LastFault();
+    return fault.Failed() ? FaultLine(settings_.port.port, fault) : "";
 }
 
 bool CKv_Connection::RunCandidates(int model) {
@@ -151,7 +189,7 @@ bool CKv_Connection::RunCandidates(int model) {
                 PortSettings candidate = CodesToPortSettings(baud_code, comm_code);
                 candidate.port = port;
                 feedback_.SetProgressLine(CandidateLine(candidate));
-                if (link_.Identify(candidate, model)) {
+                if (IdentifyAt(candidate, model)) {
                     settings_ = ConnectionSettings{candidate, baud_code, comm_code};
                     RememberConnection();
                     feedback_.CloseProgress();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -79,10 +80,19 @@ public:
     const ConnectionSettings& Settings() const { return settings_; }
     const StatusLines& Status() const { return status_; }
     const PortInventory& Inventory() const { return inventory_; }
+    // Why each port failed in the last search, the most telling reason of its candidates;
+    // no kind for a port that was not tried. Index n-1 is COMn.
+    const std::array<SerialFault, kComPortCount>& PortFaults() const { return port_faults_; }
+    // One line per port that failed, as the not-found message's details show them.
+    std::string SearchFailureDetails() const;
 
 private:
     bool TryRemembered(int model);
     bool RunCandidates(int model);
+    // Identifies at one candidate and keeps the reason when it fails.
+    bool IdentifyAt(const PortSettings& candidate, int model);
+    // The reason the last transfer exchange failed, as a line of the failure message's details.
+    std::string ExchangeFailureDetails() const;
     void RememberConnection();
     void RememberLineSettings();
 
@@ -94,4 +104,5 @@ private:
     ConnectionSettings settings_;
     bool connected_ = false;
     StatusLines status_;
+    std::array<SerialFault, kComPortCount> port_faults_{};
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/serial_fault.h"
 #include "setup/param_kv.h"
 #include "setup/port_settings.h"
 
@@ -34,6 +35,9 @@ public:
     virtual BannerValues ReadBanner() = 0;
     virtual bool ReadSetup(const PortSettings& settings, SetupImage& image) = 0;
     virtual bool SendSetup(const PortSettings& settings, const SetupImage& image) = 0;
+    // Why the last exchange failed; no kind after one that went well. A banner that lacked
+    // values leaves a kBannerIncomplete fault.
+    virtual SerialFault LastFault() const = 0;
     // Asks the serial test program to let go of the port, and to take it back.
     virtual void ReleasePort() = 0;
     virtual void ResumePort() = 0;

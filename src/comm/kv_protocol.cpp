@@ -4,6 +4,9 @@
 #include <cstring>
 #include <thread>
 
+#include "comm/serial_fault_text.h"
+#include "comm/serial_trace.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -12,8 +15,50 @@ void Pause(std::chrono::milliseconds pause) {
     std::this_thread::sleep_for(pause);
 }
 
+void TraceExchange(const char* exchange, const PortSettings& settings) {
+    if (SerialTraceOn()) {
+        TraceSerial(std::string(exchange) + " on COM" + std::to_string(settings.port) + " at " +
+                    LineText(settings));
+    }
+}
+
+void TraceOutcome(const CRS232& port, const char* exchange, bool done) {
+    if (SerialTraceOn()) {
+        TraceSerial(std::string(exchange) +
+                    (done ? ": done" : ": failed: " + FaultReason(port.LastFault())));
+    }
+}
+
+// Keeps the exchange's own reason unless the line already gave one (a hang-up, say).
+void Fail(CRS232& port, SerialFaultKind kind, SerialStep step, int64_t position = 0,
+          std::string reply = "") {
+    if (port.LastFault().Failed()) {
+        SerialFault fault = port.LastFault();
+        if (fault.step == SerialStep::kRead || fault.step == SerialStep::kNone) {
+            fault.step = step;
+        }
+        port.RecordFault(fault);
+        return;
+    }
+    SerialFault fault;
+    fault.kind = kind;
+    fault.step = step;
+    fault.position = position;
+    fault.reply = std::move(reply);
+    port.RecordFault(fault);
+}
+
+std::size_t FirstDifference(const uint8_t* a, const uint8_t* b, std::size_t size) {
+    std::size_t at = 0;
+    while (at < size && a[at] == b[at]) {
+        ++at;
+    }
+    return at;
+}
+
 // Opens the port at the host link, moves the interface and the port to the transfer settings.
 bool StartTransfer(CRS232& port, const PortSettings& settings) {
+    port.ClearFault();
     port.SetParameters(settings);
     if (!port.IsOpen() && !port.OpenPort(false)) {
         return false;
@@ -22,11 +67,15 @@ bool StartTransfer(CRS232& port, const PortSettings& settings) {
     // The command must leave at the old rate: bytes still queued when the rate changes would
     // go out at the new one. The pause then gives the interface its time to switch.
     if (!port.WaitOutputSent(kCommandSendLimit)) {
+        Fail(port, SerialFaultKind::kCommandNotSent, SerialStep::kRateChange, 0,
+             kTransferRateCommand);
         return false;
     }
     Pause(kRateChangePause);
     port.SetParameters(TransferSettings(settings));
-    port.ApplySettings();
+    if (!port.ApplySettings()) {
+        return false;
+    }
     Pause(kRateChangePause);
     return true;
 }
@@ -40,13 +89,61 @@ bool EndExchange(CRS232& port) {
     return sent;
 }
 
-bool ReadImage(CRS232& port, uint8_t* image) {
+bool ReadImage(CRS232& port, uint8_t* image, SerialStep step) {
     port.WriteString(kReadImageCommand);
     Pause(kImageReplyPause);
-    return port.ReadCount(image, kSetupImageSize, kImageByteTimeout) == kSetupImageSize;
+    const std::size_t count = port.ReadCount(image, kSetupImageSize, kImageByteTimeout);
+    if (count != kSetupImageSize) {
+        Fail(port, SerialFaultKind::kShortDump, step, static_cast<int64_t>(count));
+        return false;
+    }
+    return true;
+}
+
+// Why an identification reply was not taken.
+void FailIdentification(CRS232& port, const uint8_t* reply, std::size_t count,
+                        const PortSettings& settings, int model) {
+    const std::string text(reinterpret_cast<const char*>(reply), count);
+    if (count == 0) {
+        Fail(port, SerialFaultKind::kNoReply, SerialStep::kIdentify);
+    } else if (count != kIdentifyLineSize || reply[count - 1] != kLineEnd ||
+               !LooksLikeModelTag(reply)) {
+        Fail(port, SerialFaultKind::kGarbledReply, SerialStep::kIdentify, 0, text);
+    } else if (std::memcmp(reply, ModelTag(model), kModelTagSize) != 0) {
+        Fail(port, SerialFaultKind::kWrongModel, SerialStep::kIdentify, 0,
+             text.substr(0, kModelTagSize));
+    } else if (text.compare(kSettingsEchoOffset, kSettingsEchoSize, SettingsEcho(settings)) != 0) {
+        Fail(port, SerialFaultKind::kSettingsMismatch, SerialStep::kIdentify, 0,
+             text.substr(kSettingsEchoOffset, kSettingsEchoSize));
+    } else {
+        Fail(port, SerialFaultKind::kGarbledReply, SerialStep::kIdentify, 0, text);
+    }
+}
+
+void NoteMissingBannerValues(CRS232& port, const BannerInfo& info) {
+    if (info.Complete()) {
+        return;
+    }
+    std::string missing;
+    const auto add = [&missing](const std::optional<std::string>& value, const char* name) {
+        if (!value) {
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+        }
+    };
+    add(info.model_name, "Model Number");
+    add(info.firmware_version, "Firmware version");
+    add(info.firmware_date, "Firmware date");
+    add(info.serial_number, "Serial number");
+    Fail(port, SerialFaultKind::kBannerIncomplete, SerialStep::kBanner, 0, missing);
 }
 
 }  // namespace
+
+bool LooksLikeModelTag(const uint8_t* tag) {
+    // "KV" and a model digit, then "-00,".
+    return tag[0] == 'K' && tag[1] == 'V' && tag[2] >= '0' && tag[2] <= '9' &&
+           std::memcmp(tag + 3, "-00,", 4) == 0;
+}
 
 const char* ModelTag(int model) {
     return model == kModelKv4 ? kKv4ModelTag : kKv8ModelTag;
@@ -77,8 +174,11 @@ bool IdentificationMatches(const uint8_t* reply, std::size_t count, const PortSe
 }
 
 bool Identify(CRS232& port, const PortSettings& settings, int model) {
+    TraceExchange("identify", settings);
+    port.ClearFault();
     port.SetParameters(settings);
     if (!port.IsOpen() && !port.OpenPort(false)) {
+        TraceOutcome(port, "identify", false);
         return false;
     }
     port.PurgeOutput();
@@ -87,9 +187,12 @@ bool Identify(CRS232& port, const PortSettings& settings, int model) {
     uint8_t reply[kIdentifyLineSize + 2];
     const std::size_t count = port.ReadUntil(reply, kIdentifyLineSize, kIdentifyTimeout, kLineEnd);
     if (!IdentificationMatches(reply, count, settings, model)) {
+        FailIdentification(port, reply, count, settings, model);
+        TraceOutcome(port, "identify", false);
         port.ClosePort();
         return false;
     }
+    TraceOutcome(port, "identify", true);
     return true;
 }
 
@@ -139,6 +242,7 @@ bool CBanner_Collector::Take(uint8_t byte) {
 }
 
 BannerInfo CollectBanner(CRS232& port) {
+    port.ClearFault();
     CBanner_Collector collector;
     // The limit counts from the start and is not renewed by traffic.
     const Clock::time_point deadline = Clock::now() + kBannerTimeLimit;
@@ -149,6 +253,7 @@ BannerInfo CollectBanner(CRS232& port) {
             break;  // the time limit ran out, the device is gone, or all four values came
         }
     }
+    NoteMissingBannerValues(port, collector.Info());
     return collector.Info();
 }
 
@@ -161,15 +266,22 @@ BannerInfo ReadBanner(CRS232& port) {
 }
 
 bool ReadSetup(CRS232& port, const PortSettings& settings, PARAM_KV& image) {
+    TraceExchange("read setup", settings);
     uint8_t first[kSetupImageSize];
     uint8_t second[kSetupImageSize];
     bool read = false;
-    if (StartTransfer(port, settings)) {
-        read = ReadImage(port, first) && ReadImage(port, second) &&
-               std::memcmp(first, second, kSetupImageSize) == 0;
+    if (StartTransfer(port, settings) && ReadImage(port, first, SerialStep::kFirstDump) &&
+        ReadImage(port, second, SerialStep::kSecondDump)) {
+        const std::size_t differs = FirstDifference(first, second, kSetupImageSize);
+        read = differs == kSetupImageSize;
+        if (!read) {
+            Fail(port, SerialFaultKind::kDumpsDiffer, SerialStep::kSecondDump,
+                 static_cast<int64_t>(differs));
+        }
     }
     port.WriteString(kEndReadCommand);
     EndExchange(port);
+    TraceOutcome(port, "read setup", read);
     if (read) {
         std::memcpy(&image, first, kSetupImageSize);
     }
@@ -177,6 +289,7 @@ bool ReadSetup(CRS232& port, const PortSettings& settings, PARAM_KV& image) {
 }
 
 bool SendSetup(CRS232& port, const PortSettings& settings, const PARAM_KV& image) {
+    TraceExchange("send setup", settings);
     bool accepted = false;
     if (StartTransfer(port, settings)) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&image);
@@ -184,14 +297,27 @@ bool SendSetup(CRS232& port, const PortSettings& settings, const PARAM_KV& image
         port.Write(bytes, kSetupImageSize);
         Pause(kImageReplyPause);
         uint8_t echo[kSetupImageSize];
-        if (port.ReadCount(echo, kSetupImageSize, kImageByteTimeout) == kSetupImageSize) {
-            accepted = std::memcmp(echo, bytes, kSetupImageSize) == 0;
+        const std::size_t count = port.ReadCount(echo, kSetupImageSize, kImageByteTimeout);
+        if (count == kSetupImageSize) {
+            const std::size_t differs = FirstDifference(echo, bytes, kSetupImageSize);
+            accepted = differs == kSetupImageSize;
+            if (!accepted) {
+                Fail(port, SerialFaultKind::kEchoDiffers, SerialStep::kEcho,
+                     static_cast<int64_t>(differs));
+            }
             const uint8_t answer = accepted ? kAcceptByte : kRejectByte;
             port.Write(&answer, 1);
+        } else {
+            Fail(port, SerialFaultKind::kShortEcho, SerialStep::kEcho, static_cast<int64_t>(count));
         }
     }
     // The send only counts when the accept byte really left: a write error or a byte still
     // stuck in the driver means the interface may never have taken the setup.
     const bool answer_left = EndExchange(port);
-    return accepted && answer_left;
+    if (accepted && !answer_left) {
+        accepted = false;
+        Fail(port, SerialFaultKind::kAcceptNotSent, SerialStep::kAccept);
+    }
+    TraceOutcome(port, "send setup", accepted);
+    return accepted;
 }

@@ -69,6 +69,11 @@ PortSettings TransferSettings(const PortSettings& host_link);
 bool IdentificationMatches(const uint8_t* reply, std::size_t count, const PortSettings& settings,
                            int model);
 
+// "KV" and a digit, then "-00,": the form of a model tag, whichever model it names.
+bool LooksLikeModelTag(const uint8_t* tag);
+
+// Every exchange below keeps the reason it failed in the driver (CRS232::LastFault).
+
 // Identify: true with the port left open at `settings` (for the banner), false with it closed.
 bool Identify(CRS232& port, const PortSettings& settings, int model);
 
@@ -102,7 +107,8 @@ private:
 };
 
 // Banner, on the port that Identify left open: asks for the banner, collects the four values
-// for at most 4000 ms, discards the rest and closes the port.
+// for at most 4000 ms, discards the rest and closes the port. Missing values are kept as a
+// kBannerIncomplete fault, which does not make the banner fail.
 BannerInfo ReadBanner(CRS232& port);
 // The steps of ReadBanner, for callers that show something in between: ask, collect (the port
 // stays open), then DrainInput with kBannerDrainQuiet and ClosePort.

@@ -43,12 +43,12 @@ TransferResult CKv_Connection::ReadParameters(int model, PARAM_KV& record,
     if (!read) {
         feedback_.ShowMessage(
             WithModel("Unable to read the setup parameters from the %s interface.     ", model),
-            MessageIcon::kExclamation);
+            MessageIcon::kExclamation, ExchangeFailureDetails());
         return TransferResult::kFailed;
     }
     feedback_.ShowMessage(
         WithModel("Setup parameters successfully read from the %s interface.     ", model),
-        MessageIcon::kInformation);
+        MessageIcon::kInformation, "");
     return TransferResult::kDone;
 }
 
@@ -82,13 +82,13 @@ TransferResult CKv_Connection::SendParameters(int model, PARAM_KV& record) {
     if (!sent) {
         feedback_.ShowMessage(
             WithModel("Unable to send the setup parameters to the %s interface.     ", model),
-            MessageIcon::kExclamation);
+            MessageIcon::kExclamation, ExchangeFailureDetails());
         return TransferResult::kFailed;
     }
     feedback_.ShowMessage(
         WithModel("Setup parameters successfully sent to the %s interface.     ", model) + "\n\n" +
             WithModel("The %s will be ready to use after it has completed a warm start.     ",
                       model),
-        MessageIcon::kInformation);
+        MessageIcon::kInformation, "");
     return TransferResult::kDone;
 }

@@ -1,8 +1,12 @@
 #include "comm/rs232.h"
 
 #include <algorithm>
+
 #include <cstdio>
 #include <cstring>
+
+#include "comm/serial_fault_text.h"
+#include "comm/serial_trace.h"
 
 namespace {
 
@@ -65,25 +69,46 @@ bool CRS232::OpenWith(const PortSettings& settings) {
     return OpenPort(false);
 }
 
+void CRS232::RecordFault(SerialFault fault) {
+    if (fault.device.empty()) {
+        fault.device = DevicePath();
+    }
+    fault_ = std::move(fault);
+}
+
 bool CRS232::OpenPort(bool probe_only) {
     char name[16];
     std::snprintf(name, sizeof name, "COM%d", static_cast<int>(settings_.port));
     port_name_ = name;
     ClosePort();
+    ClearFault();
     ring_head_ = ring_tail_ = ring_count_ = 0;
     const std::string path = DevicePath();
     if (probe_only) {
-        return device_->Probe(path);
+        const bool free = device_->Probe(path);
+        if (!free) {
+            RecordFault(device_->LastFault());
+        }
+        TraceOpen(path, free, true);
+        return free;
     }
     if (!device_->Open(path)) {
+        RecordFault(device_->LastFault());
+        TraceOpen(path, false, false);
         return false;
     }
     open_ = true;
+    TraceOpen(path, true, false);
+    // A line the device refuses is no line to talk on: the port is closed again.
+    if (!ApplySettings()) {
+        device_->Close();
+        open_ = false;
+        return false;
+    }
     ring_.assign(kRingSize, 0);
     chunk_unsent_ = 0;
     stop_requested_ = false;
     write_failed_ = false;
-    ApplySettings();
     // No flow control: DTR and RTS stay raised while the port is open.
     device_->SetModemLine(ModemLine::kDtr, true);
     device_->SetModemLine(ModemLine::kRts, true);
@@ -95,8 +120,16 @@ bool CRS232::ApplySettings() {
     if (!open_) {
         return false;
     }
-    return device_->ApplyLine(
+    const bool applied = device_->ApplyLine(
         SerialLine{settings_.baud, settings_.parity, settings_.data_bits, settings_.stop_bits});
+    if (!applied) {
+        RecordFault(device_->LastFault());
+    }
+    if (SerialTraceOn()) {
+        TraceSerial(port_name_ + " settings " + LineText(settings_) +
+                    (applied ? "" : ": " + FaultReason(fault_)));
+    }
+    return applied;
 }
 
 void CRS232::ClosePort() {
@@ -115,6 +148,9 @@ void CRS232::ClosePort() {
     device_->SetModemLine(ModemLine::kRts, false);
     device_->Close();
     open_ = false;
+    if (SerialTraceOn()) {
+        TraceSerial(port_name_ + " closed");
+    }
     std::lock_guard<std::mutex> lock(ring_lock_);
     ring_.clear();
     ring_.shrink_to_fit();
@@ -146,18 +182,32 @@ bool CRS232::ReadOneByte(uint8_t& byte, milliseconds timeout) {
             return true;
         }
         if (count < 0) {
+            NoteLoss();
             return false;
         }
         const milliseconds left = Remaining(deadline);
-        if (left.count() == 0 || device_->WaitReadable(left) == SerialWait::kLost) {
+        if (left.count() == 0) {
             // One last look: a byte that came with the time-out still counts.
-            return left.count() == 0 && device_->Read(&byte, 1) == 1;
+            return device_->Read(&byte, 1) == 1;
         }
+        if (device_->WaitReadable(left) == SerialWait::kLost) {
+            NoteLoss();
+            return false;
+        }
+    }
+}
+
+void CRS232::NoteLoss() {
+    if (fault_.kind != SerialFaultKind::kHungUp) {
+        RecordFault(device_->LastFault().Failed()
+                        ? device_->LastFault()
+                        : MakeFault(SerialFaultKind::kHungUp, SerialStep::kRead));
     }
 }
 
 std::size_t CRS232::ReadUntil(uint8_t* buffer, std::size_t maximum, milliseconds timeout,
                               uint8_t terminator) {
+    const Clock::time_point start = SerialTraceOn() ? Clock::now() : Clock::time_point{};
     std::size_t count = 0;
     uint8_t byte = 0;
     while (ReadOneByte(byte, timeout)) {
@@ -172,14 +222,21 @@ std::size_t CRS232::ReadUntil(uint8_t* buffer, std::size_t maximum, milliseconds
         ++count;
     }
     buffer[count] = 0;
+    if (SerialTraceOn()) {
+        TraceReceived(buffer, count, start);
+    }
     return count;
 }
 
 std::size_t CRS232::ReadCount(uint8_t* buffer, std::size_t count, milliseconds timeout) {
+    const Clock::time_point start = SerialTraceOn() ? Clock::now() : Clock::time_point{};
     std::size_t received = 0;
     uint8_t byte = 0;
     while (received < count && ReadOneByte(byte, timeout)) {
         buffer[received++] = byte;
+    }
+    if (SerialTraceOn()) {
+        TraceReceived(buffer, received, start);
     }
     return received;
 }
@@ -239,6 +296,9 @@ void CRS232::Write(const uint8_t* bytes, std::size_t count) {
         }
     }
     wake_.Signal();
+    if (SerialTraceOn()) {
+        TraceSerial(port_name_ + " sent " + BytesImage(bytes, count));
+    }
     if (stored < count) {
         write_failed_ = true;
         char text[64];
@@ -308,6 +368,24 @@ bool CRS232::WaitOutputSent(milliseconds limit) {
     // The device's queue is empty; what the transmitter still holds leaves within a few bytes'
     // time.
     return device_->DrainOutput() && !write_failed_;
+}
+
+void CRS232::TraceOpen(const std::string& path, bool opened, bool probe_only) const {
+    if (!SerialTraceOn()) {
+        return;
+    }
+    std::string line = port_name_ + (probe_only ? " probe " : " open ") + path;
+    if (!probe_only) {
+        line += " at " + LineText(settings_);
+    }
+    TraceSerial(line + (opened ? "" : ": " + FaultReason(fault_)));
+}
+
+void CRS232::TraceReceived(const uint8_t* bytes, std::size_t count,
+                           Clock::time_point start) const {
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+    TraceSerial(port_name_ + " received in " + std::to_string(took.count()) + " ms " +
+                BytesImage(bytes, count));
 }
 
 void CRS232::ReportWriteError(const char* text) {

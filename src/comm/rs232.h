@@ -93,13 +93,26 @@ public:
     // A write failed or the device was lost since the port was opened.
     bool WriteFailed() const { return write_failed_; }
 
+    // Why the last open, settings change or read failed, or why the last exchange failed (the
+    // exchanges record theirs here). Cleared when a port is opened.
+    const SerialFault& LastFault() const { return fault_; }
+    // Keeps the fault, naming this port's device when the fault names none.
+    void RecordFault(SerialFault fault);
+    void ClearFault() { fault_ = SerialFault{}; }
+
 private:
+    using Clock = std::chrono::steady_clock;
+
     void WriterThread();
     // Moves bytes from the ring into the writer's chunk; false when the ring is empty.
     bool TakeChunk(std::vector<uint8_t>& chunk);
     void ReportWriteError(const char* text);
     // Waits for one byte for at most `timeout`; false at the time-out or when the device is lost.
     bool ReadOneByte(uint8_t& byte, std::chrono::milliseconds timeout);
+    // Keeps the reason the device stopped delivering.
+    void NoteLoss();
+    void TraceOpen(const std::string& path, bool opened, bool probe_only) const;
+    void TraceReceived(const uint8_t* bytes, std::size_t count, Clock::time_point start) const;
 
     std::unique_ptr<CSerial_Device> device_;
     DevicePathLookup path_lookup_;
@@ -107,6 +120,7 @@ private:
     PortSettings settings_{1, 9600, 'N', 8, 1};
     std::string port_name_;
     bool open_ = false;
+    SerialFault fault_;
 
     // The ring and the writer's chunk; the ring lock also guards the chunk's unsent count and
     // the writer's signals.

@@ -15,6 +15,7 @@ public:
     BannerValues ReadBanner() override;
     bool ReadSetup(const PortSettings& settings, SetupImage& image) override;
     bool SendSetup(const PortSettings& settings, const SetupImage& image) override;
+    SerialFault LastFault() const override { return port_.LastFault(); }
     void ReleasePort() override;
     void ResumePort() override;
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/device_fault_details.h"
 #include "platform/posix_serial_line.h"
 #include "platform/serial_device.h"
 
@@ -18,6 +19,36 @@ namespace {
 
 // poll() takes an int time-out; longer waits are cut into pieces by the callers' loops.
 constexpr long long kLongestPoll = 60 * 60 * 1000;
+
+SerialFaultKind KindOfOpenError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+        case ENOTDIR:
+            return SerialFaultKind::kDeviceMissing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return SerialFaultKind::kPermissionDenied;
+        case EBUSY:
+        case EWOULDBLOCK:
+            return SerialFaultKind::kBusy;
+        case ENOTTY:
+            return SerialFaultKind::kNotSerial;
+        default:
+            return SerialFaultKind::kSystemError;
+    }
+}
+
+SerialFault FaultOf(SerialFaultKind kind, SerialStep step, int error, const std::string& path) {
+    SerialFault fault;
+    fault.kind = kind;
+    fault.step = step;
+    fault.os_error = error;
+    fault.device = path;
+    return fault;
+}
 
 // Devices that refuse an operation (a pseudo-terminal refuses the modem lines) are tolerated.
 bool Control(int descriptor, unsigned long request, int* value) {
@@ -30,7 +61,8 @@ public:
 
     bool Open(const std::string& path) override {
         Close();
-        const int descriptor = OpenExclusive(path);
+        fault_ = SerialFault{};
+        const int descriptor = OpenExclusive(path, fault_);
         if (descriptor < 0) {
             return false;
         }
@@ -42,7 +74,8 @@ public:
     }
 
     bool Probe(const std::string& path) override {
-        const int descriptor = OpenExclusive(path);
+        fault_ = SerialFault{};
+        const int descriptor = OpenExclusive(path, fault_);
         if (descriptor < 0) {
             return false;
         }
@@ -60,16 +93,27 @@ public:
         descriptor_ = -1;
     }
 
+    const SerialFault& LastFault() const override { return fault_; }
+
     bool ApplyLine(const SerialLine& line) override {
         termios current{};
-        if (descriptor_ < 0 || tcgetattr(descriptor_, &current) != 0) {
-            return false;
+        if (descriptor_ < 0) {
+            return RefuseLine(EBADF, line);
+        }
+        if (!RateSupported(line.baud)) {
+            return RefuseLine(EINVAL, line);
+        }
+        if (tcgetattr(descriptor_, &current) != 0) {
+            return RefuseLine(errno, line);
         }
         const termios wanted = LineToTermios(current, line);
         if (tcsetattr(descriptor_, TCSANOW, &wanted) != 0) {
-            return false;
+            return RefuseLine(errno, line);
         }
-        return !NeedsCustomRate(line.baud) || SetExactRate(descriptor_, line.baud);
+        if (NeedsCustomRate(line.baud) && !SetExactRate(descriptor_, line.baud)) {
+            return RefuseLine(errno, line);
+        }
+        return true;
     }
 
     std::size_t InputCount() override {
@@ -112,7 +156,7 @@ public:
             return 0;
         }
         // An error such as EIO: the other end hung up or the device is gone.
-        lost_ = true;
+        Lose(errno);
         return -1;
     }
 
@@ -140,7 +184,7 @@ public:
         if (result < 0 || (port.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
             (port.revents & POLLIN) == 0) {
             // A hung-up line reports itself readable too, but reads give nothing from then on.
-            lost_ = true;
+            Lose(result < 0 ? errno : EIO);
             return SerialWait::kLost;
         }
         return SerialWait::kReady;
@@ -199,17 +243,41 @@ public:
 private:
     // TIOCEXCL keeps other openers out, but root passes it; the advisory lock holds against
     // every program that follows the same convention, root included.
-    static int OpenExclusive(const std::string& path) {
+    static int OpenExclusive(const std::string& path, SerialFault& fault) {
         const int descriptor = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0) {
-            return -1;
+            return Refuse(fault, SerialStep::kOpen, errno, path);
         }
-        if (!isatty(descriptor) || flock(descriptor, LOCK_EX | LOCK_NB) != 0 ||
-            ioctl(descriptor, TIOCEXCL) != 0) {
+        if (!isatty(descriptor)) {
             close(descriptor);
-            return -1;
+            return Refuse(fault, SerialStep::kOpen, ENOTTY, path);
+        }
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ioctl(descriptor, TIOCEXCL) != 0) {
+            const int error = errno;
+            close(descriptor);
+            return Refuse(fault, SerialStep::kLock, error, path);
         }
         return descriptor;
+    }
+
+    static int Refuse(SerialFault& fault, SerialStep step, int error, const std::string& path) {
+        fault = FaultOf(KindOfOpenError(error), step, error, path);
+        AddFaultDetails(fault);
+        return -1;
+    }
+
+    bool RefuseLine(int error, const SerialLine& line) {
+        fault_ = FaultOf(SerialFaultKind::kSettingsRefused, SerialStep::kSettings, error, "");
+        fault_.position = line.baud;
+        return false;
+    }
+
+    // On the caller's thread only, like the reads that find the loss.
+    void Lose(int error) {
+        if (!lost_) {
+            fault_ = FaultOf(SerialFaultKind::kHungUp, SerialStep::kRead, error, "");
+        }
+        lost_ = true;
     }
 
     static void ReleaseExclusive(int descriptor) {
@@ -219,6 +287,7 @@ private:
     }
 
     int descriptor_ = -1;
+    SerialFault fault_;
     // Set by reads on the caller's thread, looked at by the writer thread too.
     std::atomic<bool> lost_{false};
 };

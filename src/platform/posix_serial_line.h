@@ -7,9 +7,12 @@
 // Line settings to termios, one helper per setting. Raw mode without flow control; DTR and
 // RTS are set apart from termios (see CSerial_Device::SetModemLine).
 
-// The rates the driver knows; every other rate, 9600 included, is 9600 (14400 too, until
-// SetExactRate puts the exact rate on the device).
+// The termios speed of a rate the driver knows. 14400 has none and is 9600 here, until
+// SetExactRate puts the exact rate on the device; the device refuses every other rate
+// (RateSupported) before it gets this far.
 speed_t SpeedOfBaud(int32_t baud);
+// The rates of the driver's table, 9600 and 14400 included.
+bool RateSupported(int32_t baud);
 // 14400 has no termios speed: it is set as an exact rate (SetExactRate) after the rest.
 inline constexpr int32_t kCustomRateBaud = 14400;
 bool NeedsCustomRate(int32_t baud);

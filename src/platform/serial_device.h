@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/serial_fault.h"
+
 // A serial port as the operating system offers it: opened exclusively and without blocking,
 // raw bytes in and out, line settings, purges and the modem lines. The driver's rules (ring,
 // writer, time-outs) are built on top of this, so tests can put a fake device underneath.
@@ -56,6 +58,9 @@ private:
 class CSerial_Device {
 public:
     virtual ~CSerial_Device() = default;
+
+    // Why the last Open, Probe or ApplyLine failed, or why reads stopped: the device was lost.
+    virtual const SerialFault& LastFault() const = 0;
 
     // Opens exclusively: a second open of the same device fails until this one closes.
     virtual bool Open(const std::string& path) = 0;

@@ -33,14 +33,23 @@ public:
     // Shows a message box and returns the button chosen; closing the box answers Cancel
     // where there is a Cancel button, else the default.
     virtual PromptAnswer ShowMessage(const MessagePrompt& prompt) = 0;
+    // The same box with the reason beside its text, shown under it. Where there is no place
+    // for a reason, the text alone.
+    virtual PromptAnswer ShowMessageWithDetails(const MessagePrompt& prompt,
+                                                const std::string& details) {
+        static_cast<void>(details);
+        return ShowMessage(prompt);
+    }
     // Asks for a file name; false when the user cancels. An open dialog only returns an
     // existing file; a save dialog has asked before replacing one.
     virtual bool AskFileName(const FileDialogRequest& request, std::string& path) = 0;
 };
 
-// An OK box with the exclamation icon: how the program reports failures.
-inline void ShowFailure(CPrompts& prompts, const std::string& text) {
-    prompts.ShowMessage({text, PromptButtons::kOk, PromptIcon::kExclamation, PromptAnswer::kOk});
+// An OK box with the exclamation icon: how the program reports failures. `details` says why.
+inline void ShowFailure(CPrompts& prompts, const std::string& text,
+                        const std::string& details = "") {
+    prompts.ShowMessageWithDetails(
+        {text, PromptButtons::kOk, PromptIcon::kExclamation, PromptAnswer::kOk}, details);
 }
 // An OK box with the information icon: how transfers report success.
 inline void ShowInformation(CPrompts& prompts, const std::string& text) {

@@ -25,7 +25,8 @@ void CQt_Connection_Feedback::EndWait() {
     }
 }
 
-void CQt_Connection_Feedback::ShowMessage(const std::string& text, MessageIcon icon) {
+void CQt_Connection_Feedback::ShowMessage(const std::string& text, MessageIcon icon,
+                                          const std::string& details) {
     if (stopping_) {
         return;  // the user is leaving: no "Cannot find" for a search they ended
     }
@@ -37,7 +38,7 @@ void CQt_Connection_Feedback::ShowMessage(const std::string& text, MessageIcon i
     if (icon == MessageIcon::kInformation) {
         ShowInformation(prompts_, text);
     } else {
-        ShowFailure(prompts_, text);
+        ShowFailure(prompts_, text, details);
     }
     for (int i = 0; i < waits; ++i) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

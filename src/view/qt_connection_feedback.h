@@ -19,7 +19,8 @@ public:
 
     void BeginWait() override;
     void EndWait() override;
-    void ShowMessage(const std::string& text, MessageIcon icon) override;
+    void ShowMessage(const std::string& text, MessageIcon icon,
+                     const std::string& details) override;
     void OpenProgress(const std::string& top_line) override;
     void SetProgressLine(const std::string& second_line) override;
     void SetProgress(int done, int total) override;

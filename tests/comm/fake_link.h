@@ -16,6 +16,9 @@ public:
     bool read_ok = true;
     SetupImage image{};
     bool send_ok = true;
+    // The reason a failed exchange gives; a failed Identify gives no reply when this is empty.
+    SerialFault fault;
+    SerialFault last_fault;
 
     std::vector<PortSettings> identified;  // every Identify, in order
     std::vector<std::string> calls;        // "release", "identify", "banner", "read", ...
@@ -24,7 +27,9 @@ public:
     bool Identify(const PortSettings& settings, int asked_model) override {
         identified.push_back(settings);
         calls.push_back("identify");
-        return attached && settings == at && asked_model == model;
+        const bool found = attached && settings == at && asked_model == model;
+        Outcome(found);
+        return found;
     }
     BannerValues ReadBanner() override {
         calls.push_back("banner");
@@ -33,18 +38,31 @@ public:
     bool ReadSetup(const PortSettings& settings, SetupImage& out) override {
         calls.push_back("read");
         if (!(settings == at) || !read_ok) {
+            Outcome(false);
             return false;
         }
+        Outcome(true);
         out = image;
         return true;
     }
     bool SendSetup(const PortSettings& settings, const SetupImage& in) override {
         calls.push_back("send");
         sent = in;
-        return settings == at && send_ok;
+        const bool accepted = settings == at && send_ok;
+        Outcome(accepted);
+        return accepted;
     }
+    SerialFault LastFault() const override { return last_fault; }
     void ReleasePort() override { calls.push_back("release"); }
     void ResumePort() override { calls.push_back("resume"); }
+
+private:
+    void Outcome(bool done) {
+        last_fault = SerialFault{};
+        if (!done) {
+            last_fault = fault.Failed() ? fault : MakeFault(SerialFaultKind::kNoReply);
+        }
+    }
 };
 
 // Records what the user would see; presses Cancel after a given number of pumps.
@@ -55,6 +73,8 @@ public:
     int max_waits = 0;
     std::vector<std::string> messages;
     std::vector<MessageIcon> icons;
+    std::vector<std::string> details;
+    std::vector<std::string> remarks;
     std::vector<std::string> progress_lines;
     std::vector<int> percents;
     std::string top_line;
@@ -64,10 +84,13 @@ public:
 
     void BeginWait() override { max_waits = std::max(max_waits, ++waits); }
     void EndWait() override { --waits; }
-    void ShowMessage(const std::string& text, MessageIcon icon) override {
+    void ShowMessage(const std::string& text, MessageIcon icon,
+                     const std::string& detail_text) override {
         messages.push_back(text);
         icons.push_back(icon);
+        details.push_back(detail_text);
     }
+    void ShowRemark(const std::string& text) override { remarks.push_back(text); }
     void OpenProgress(const std::string& line) override {
         top_line = line;
         ++opened;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,10 @@ public:
         Record record;
         std::deque<uint8_t> input;
         bool exists = true;
+        // Open and Probe fail with this fault when it has a kind (as if the device existed
+        // but refused); ApplyLine fails with line_fault likewise.
+        SerialFault open_fault;
+        SerialFault line_fault;
         bool fail_writes = false;
         bool stall_writes = false;  // the line never takes a byte
         // Writes that would carry the total past this many bytes fail.
@@ -45,14 +50,15 @@ public:
     bool Open(const std::string& path) override {
         std::lock_guard<std::mutex> lock(state_.mutex);
         state_.record.calls.push_back("open " + path);
-        state_.open = state_.exists;
-        return state_.exists;
+        state_.open = Opens(path);
+        return state_.open;
     }
     bool Probe(const std::string& path) override {
         std::lock_guard<std::mutex> lock(state_.mutex);
         state_.record.calls.push_back("probe " + path);
-        return state_.exists;
+        return Opens(path);
     }
+    const SerialFault& LastFault() const override { return fault_; }
     void Close() override {
         std::lock_guard<std::mutex> lock(state_.mutex);
         state_.record.calls.push_back("close");
@@ -63,6 +69,10 @@ public:
         state_.record.calls.push_back("line");
         state_.record.lines.push_back(line);
         state_.record.written_at_line.push_back(state_.record.written.size());
+        if (state_.line_fault.Failed()) {
+            fault_ = state_.line_fault;
+            return false;
+        }
         return true;
     }
     std::size_t InputCount() override {
@@ -147,5 +157,17 @@ public:
 private:
     static constexpr int kStallLookMs = 10;
 
+    // Under the lock.
+    bool Opens(const std::string& path) {
+        fault_ = SerialFault{};
+        if (!state_.exists) {
+            fault_ = MakeFault(SerialFaultKind::kDeviceMissing, SerialStep::kOpen, ENOENT, path);
+        } else if (state_.open_fault.Failed()) {
+            fault_ = state_.open_fault;
+        }
+        return !fault_.Failed();
+    }
+
+    SerialFault fault_;
     State& state_;
 };

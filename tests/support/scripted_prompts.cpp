@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+PromptAnswer CScripted_Prompts::ShowMessageWithDetails(const MessagePrompt& prompt,
+                                                       const std::string& details) {
+    const PromptAnswer answer = ShowMessage(prompt);
+    details_.back() = details;
+    return answer;
+}
+
 PromptAnswer CScripted_Prompts::ShowMessage(const MessagePrompt& prompt) {
     messages_.push_back(prompt);
+    details_.emplace_back();
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected message box: " << prompt.text;
         return PromptAnswer::kCancel;
@@ -40,5 +48,6 @@ void CScripted_Prompts::Clear() {
     answers_.clear();
     files_.clear();
     messages_.clear();
+    details_.clear();
     file_dialogs_.clear();
 }

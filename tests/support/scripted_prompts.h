@@ -16,9 +16,13 @@ public:
     void CancelFileDialog() { files_.push_back(std::nullopt); }
 
     PromptAnswer ShowMessage(const MessagePrompt& prompt) override;
+    PromptAnswer ShowMessageWithDetails(const MessagePrompt& prompt,
+                                        const std::string& details) override;
     bool AskFileName(const FileDialogRequest& request, std::string& path) override;
 
     const std::vector<MessagePrompt>& Messages() const { return messages_; }
+    // The details shown beside each message, in the same order; empty for a plain message.
+    const std::vector<std::string>& MessageDetails() const { return details_; }
     const std::vector<FileDialogRequest>& FileDialogs() const { return file_dialogs_; }
     // Texts of the messages shown, in order.
     std::vector<std::string> MessageTexts() const;
@@ -30,5 +34,6 @@ private:
     std::deque<PromptAnswer> answers_;
     std::deque<std::optional<std::string>> files_;
     std::vector<MessagePrompt> messages_;
+    std::vector<std::string> details_;
     std::vector<FileDialogRequest> file_dialogs_;
 };

@@ -20,11 +20,19 @@ class CTerminal_Feedback : public CConnection_Feedback {
 public:
     void BeginWait() override {}
     void EndWait() override {}
-    void ShowMessage(const std::string& text, MessageIcon icon) override {
+    void ShowMessage(const std::string& text, MessageIcon icon,
+                     const std::string& details) override {
         if (InterruptRequested()) {
             return;
         }
-        std::fprintf(icon == MessageIcon::kInformation ? stdout : stderr, "%s\n", text.c_str());
+        std::FILE* out = icon == MessageIcon::kInformation ? stdout : stderr;
+        std::fprintf(out, "%s\n", text.c_str());
+        if (!details.empty()) {
+            std::fprintf(out, "%s\n", details.c_str());
+        }
+    }
+    void ShowRemark(const std::string& text) override {
+        std::fprintf(stderr, "%s\n", text.c_str());
     }
     void OpenProgress(const std::string& top_line) override {
         BeginCancellableWork();
