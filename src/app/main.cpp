@@ -5,6 +5,7 @@
 
 #include "app/kv_interface_setup_app.h"
 #include "settings/qt_settings_store.h"
+#include "trace/qt_serial_trace.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("kv-interface-setup"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kv-interface-setup.png")));
 
+    InstallSerialTrace();
     CKv_Interface_SetupApp app;
     if (!app.InitInstance(QApplication::arguments())) {
         return 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "comm/serial_fault_text.h"
 #include "comm/serial_trace.h"
@@ -47,6 +48,32 @@ void Fail(CRS232& port, SerialFaultKind kind, SerialStep step, int64_t position 
     fault.reply = std::move(reply);
     port.RecordFault(fault);
 }
+
+// The banner's bytes in the trace, a line at a time; nothing at all while the trace is off.
+class CTraced_Lines {
+public:
+    explicit CTraced_Lines(const CRS232& port) : port_(port), on_(SerialTraceOn()) {}
+    void Take(uint8_t byte) {
+        if (on_) {
+            line_.push_back(byte);
+            if (byte == kLineEnd) {
+                Flush();
+            }
+        }
+    }
+    void Flush() {
+        if (on_ && !line_.empty()) {
+            TraceSerial(port_.PortName() + " received line " +
+                        BytesImage(line_.data(), line_.size()));
+            line_.clear();
+        }
+    }
+
+private:
+    const CRS232& port_;
+    const bool on_;
+    std::vector<uint8_t> line_;
+};
 
 std::size_t FirstDifference(const uint8_t* a, const uint8_t* b, std::size_t size) {
     std::size_t at = 0;
@@ -246,13 +273,19 @@ BannerInfo CollectBanner(CRS232& port) {
     CBanner_Collector collector;
     // The limit counts from the start and is not renewed by traffic.
     const Clock::time_point deadline = Clock::now() + kBannerTimeLimit;
+    CTraced_Lines traced(port);
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         uint8_t byte = 0;
-        if (left.count() <= 0 || port.ReadCount(&byte, 1, left) != 1 || collector.Take(byte)) {
-            break;  // the time limit ran out, the device is gone, or all four values came
+        if (left.count() <= 0 || port.ReadCount(&byte, 1, left) != 1) {
+            break;  // the time limit ran out or the device is gone
+        }
+        traced.Take(byte);
+        if (collector.Take(byte)) {
+            break;  // all four values came
         }
     }
+    traced.Flush();
     NoteMissingBannerValues(port, collector.Info());
     return collector.Info();
 }

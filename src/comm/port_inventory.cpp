@@ -44,7 +44,7 @@ bool AnySet(const std::array<bool, kComPortCount>& flags) {
 }  // namespace
 
 SerialDeviceSource PlatformSerialDevices() {
-    return {ListSerialDevices, SerialDeviceExists};
+    return {ListSerialDevices, SerialDeviceExists, SerialDeviceLeftOut};
 }
 
 std::string ComPortName(int port) {
@@ -56,6 +56,88 @@ std::string DevicePathOfPort(const CSettings_Store& store, int port) {
         return "";
     }
     return store.GetProfileString(kSerialDeviceMapSection, ComPortName(port), "");
+}
+
+bool AssignedByHand(const CSettings_Store& store, int port) {
+    const std::string marks =
+        store.GetProfileString(kSerialDeviceMapSection, kAssignedByHandKey, "");
+    return port >= 1 && port <= static_cast<int>(marks.size()) && marks[port - 1] == '1';
+}
+
+namespace {
+
+void MarkByHand(CSettings_Store& store, int port, bool by_hand) {
+    std::string marks = store.GetProfileString(kSerialDeviceMapSection, kAssignedByHandKey, "");
+    marks.resize(kComPortCount, '0');
+    marks[port - 1] = by_hand ? '1' : '0';
+    store.WriteProfileString(kSerialDeviceMapSection, kAssignedByHandKey, marks);
+}
+
+}  // namespace
+
+int ComPortNumber(const std::string& name) {
+    if (name.size() < 4 || name.size() > 5 ||
+        (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "com") != 0)) {
+        return 0;
+    }
+    const std::string digits = name.substr(3);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') {
+        return 0;
+    }
+    const int port = std::stoi(digits);
+    return port <= kComPortCount ? port : 0;
+}
+
+AssignResult AssignSerialDevice(CSettings_Store& store, const SerialDeviceSource& source, int port,
+                                const std::string& path, int* other_port) {
+    if (port < 1 || port > kComPortCount) {
+        return AssignResult::kNoSuchPort;
+    }
+    if (path.empty() || !source.device_exists(path)) {
+        return AssignResult::kNoSuchDevice;
+    }
+    const std::array<std::string, kComPortCount> map = ReadDeviceMap(store);
+    for (int index = 0; index < kComPortCount; ++index) {
+        if (index != port - 1 && !map[index].empty() && SameDevice(map[index], path)) {
+            if (other_port != nullptr) {
+                *other_port = index + 1;
+            }
+            return AssignResult::kAlreadyAssigned;
+        }
+    }
+    const std::string& current = map[port - 1];
+    if (!current.empty() && !SameDevice(current, path) && source.device_exists(current)) {
+        return AssignResult::kPortInUse;
+    }
+    store.WriteProfileString(kSerialDeviceMapSection, ComPortName(port), path);
+    MarkByHand(store, port, true);
+    return AssignResult::kAssigned;
+}
+
+std::string AssignFailureMessage(AssignResult result, int port, const std::string& path,
+                                 int other_port) {
+    switch (result) {
+        case AssignResult::kAssigned:
+            return "";
+        case AssignResult::kNoSuchPort:
+            return "Only COM1 to COM24 can be assigned.";
+        case AssignResult::kPortInUse:
+            return ComPortName(port) + " already belongs to an installed device.";
+        case AssignResult::kNoSuchDevice:
+            return "The device " + path + " does not exist.";
+        case AssignResult::kAlreadyAssigned:
+            return "The device " + path + " is already " + ComPortName(other_port) + ".";
+    }
+    return "";
+}
+
+bool RemoveSerialDevice(CSettings_Store& store, int port) {
+    if (!AssignedByHand(store, port)) {
+        return false;
+    }
+    store.WriteProfileString(kSerialDeviceMapSection, ComPortName(port), "");
+    MarkByHand(store, port, false);
+    return true;
 }
 
 void UpdateSerialDeviceMap(CSettings_Store& store, const SerialDeviceSource& source) {
@@ -85,7 +167,8 @@ bool ScanSerialPorts(CSettings_Store& store, const SerialDeviceSource& source,
     UpdateSerialDeviceMap(store, source);
     const std::array<std::string, kComPortCount> map = ReadDeviceMap(store);
     for (int index = 0; index < kComPortCount; ++index) {
-        if (!map[index].empty() && source.device_exists(map[index])) {
+        if (!map[index].empty() && source.device_exists(map[index]) &&
+            (!source.left_out(map[index]) || AssignedByHand(store, index + 1))) {
             inventory.installed[index] = true;
             inventory.descriptions[index] = map[index];
         }

@@ -20,6 +20,8 @@ struct PortInventory {
 // The serial device map: section "SerialDeviceMap", key "COMn", value the device path. A
 // device keeps its number across runs; entries written by hand are honoured as they stand.
 inline constexpr const char* kSerialDeviceMapSection = "SerialDeviceMap";
+// Which entries of the map the user made by hand: 24 characters "0" or "1", as "UsePorts".
+inline constexpr const char* kAssignedByHandKey = "AssignedByHand";
 inline constexpr const char* kInstalledPortsKey = "InstalledPorts";
 inline constexpr const char* kUsePortsKey = "UsePorts";
 
@@ -31,6 +33,9 @@ inline constexpr const char* kSelectOnePortMessage = "You must select 1 serial p
 struct SerialDeviceSource {
     std::function<std::vector<std::string>()> list_devices;
     std::function<bool(const std::string&)> device_exists;
+    // A device that is no port for the interface (the system console, say) unless the user
+    // assigned it by hand.
+    std::function<bool(const std::string&)> left_out = [](const std::string&) { return false; };
 };
 SerialDeviceSource PlatformSerialDevices();
 
@@ -40,12 +45,36 @@ std::string ComPortName(int port);
 // The device path the map gives COMn; empty when it names none.
 std::string DevicePathOfPort(const CSettings_Store& store, int port);
 
+// Whether the user assigned COMn's device by hand.
+bool AssignedByHand(const CSettings_Store& store, int port);
+
+enum class AssignResult {
+    kAssigned,
+    kNoSuchPort,      // not COM1 to COM24
+    kPortInUse,       // an installed device has that number already
+    kNoSuchDevice,    // the path names no device
+    kAlreadyAssigned  // the device has another number already
+};
+// Assigns the device at `path` to COMn by hand: the number must be free (no installed device
+// has it) and the device must exist and have no other number. Nothing is stored on failure.
+// `other_port` receives the number a device already has.
+AssignResult AssignSerialDevice(CSettings_Store& store, const SerialDeviceSource& source, int port,
+                                const std::string& path, int* other_port = nullptr);
+// What the user reads when an assignment is refused.
+std::string AssignFailureMessage(AssignResult result, int port, const std::string& path,
+                                 int other_port);
+// Removes a hand-made assignment; false (and nothing changed) for any other entry.
+bool RemoveSerialDevice(CSettings_Store& store, int port);
+// "COM3" to 3; 0 for any other text.
+int ComPortNumber(const std::string& name);
+
 // Gives every device found that the map does not hold yet the lowest free COM number and
 // writes it to the map. Devices beyond COM24 find no number and are left out.
 void UpdateSerialDeviceMap(CSettings_Store& store, const SerialDeviceSource& source);
 
 // Rebuilds the installed flags and descriptions: COMn is installed when the map names a
-// device for it and that device exists. False when no port at all is installed, the case in
+// device for it, that device exists, and it is not left out (the console, say) or the user
+// assigned it by hand. False when no port at all is installed, the case in
 // which the user sees kNoSerialPortsMessage.
 bool ScanSerialPorts(CSettings_Store& store, const SerialDeviceSource& source,
                      PortInventory& inventory);

@@ -235,7 +235,8 @@ std::size_t CRS232::ReadCount(uint8_t* buffer, std::size_t count, milliseconds t
     while (received < count && ReadOneByte(byte, timeout)) {
         buffer[received++] = byte;
     }
-    if (SerialTraceOn()) {
+    // Byte-by-byte readers (the banner) trace whole lines themselves.
+    if (count > 1 && SerialTraceOn()) {
         TraceReceived(buffer, received, start);
     }
     return received;
@@ -381,8 +382,7 @@ void CRS232::TraceOpen(const std::string& path, bool opened, bool probe_only) co
     TraceSerial(line + (opened ? "" : ": " + FaultReason(fault_)));
 }
 
-void CRS232::TraceReceived(const uint8_t* bytes, std::size_t count,
-                           Clock::time_point start) const {
+void CRS232::TraceReceived(const uint8_t* bytes, std::size_t count, Clock::time_point start) const {
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
     TraceSerial(port_name_ + " received in " + std::to_string(took.count()) + " ms " +
                 BytesImage(bytes, count));

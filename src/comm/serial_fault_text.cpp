@@ -121,13 +121,13 @@ std::string FaultReason(const SerialFault& fault) {
         case SerialFaultKind::kSettingsMismatch:
             return "settings echo mismatch: the interface reported " + Quoted(fault.reply);
         case SerialFaultKind::kShortDump:
-            return "short dump: " + Number(fault.position) + " of " + Number(static_cast<int64_t>(kParamKvSize)) +
-                   " bytes" + InStep(fault);
+            return "short dump: " + Number(fault.position) + " of " +
+                   Number(static_cast<int64_t>(kParamKvSize)) + " bytes" + InStep(fault);
         case SerialFaultKind::kDumpsDiffer:
             return "the two dumps differ, first at offset " + Number(fault.position);
         case SerialFaultKind::kShortEcho:
-            return "short echo: " + Number(fault.position) + " of " + Number(static_cast<int64_t>(kParamKvSize)) +
-                   " bytes";
+            return "short echo: " + Number(fault.position) + " of " +
+                   Number(static_cast<int64_t>(kParamKvSize)) + " bytes";
         case SerialFaultKind::kEchoDiffers:
             return "the echo differs from the setup sent, first at offset " +
                    Number(fault.position);
@@ -151,9 +151,9 @@ std::string FaultHint(const SerialFault& fault) {
             if (fault.group.empty()) {
                 return "";
             }
-            return fault.in_group ? "check the permissions of " + fault.device
-                                  : "add yourself to the group " + fault.group +
-                                        " and log in again";
+            return fault.in_group
+                       ? "check the permissions of " + fault.device
+                       : "add yourself to the group " + fault.group + " and log in again";
         case SerialFaultKind::kBusy:
             return fault.holder_pid != 0 ? "close the program that holds it: " + Holder(fault)
                                          : "close the program that holds it";
@@ -162,7 +162,7 @@ std::string FaultHint(const SerialFault& fault) {
         case SerialFaultKind::kNoReply:
             return "check that the interface is switched on and cabled to this port";
         case SerialFaultKind::kWrongModel:
-            return fault.reply.starts_with("KV4") ? "choose the Kv4 model"
+            return fault.reply.starts_with("KV4")   ? "choose the Kv4 model"
                    : fault.reply.starts_with("KV8") ? "choose the Kv8 model"
                                                     : "";
         default:

@@ -27,6 +27,12 @@ void AppendBytes(std::string& text, const uint8_t* bytes, std::size_t count) {
 
 }  // namespace
 
+void CStream_Trace_Sink::TraceLine(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::fprintf(stream_, "%s%s\n", prefix_.c_str(), line.c_str());
+    std::fflush(stream_);
+}
+
 void SetSerialTraceSink(CSerial_Trace_Sink* sink) {
     g_trace_start = Clock::now().time_since_epoch().count();
     serial_trace_detail::sink.store(sink);

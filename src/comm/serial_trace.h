@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <utility>
 
 // A trace of every exchange with a serial port, for diagnosis: the commands, the line
 // settings, the bytes in both directions and the times. Off unless a sink is installed; a
@@ -18,6 +21,19 @@ public:
 namespace serial_trace_detail {
 inline std::atomic<CSerial_Trace_Sink*> sink{nullptr};
 }
+
+// Writes each line, after a prefix, to a stream such as standard error.
+class CStream_Trace_Sink final : public CSerial_Trace_Sink {
+public:
+    CStream_Trace_Sink(std::FILE* stream, std::string prefix)
+        : stream_(stream), prefix_(std::move(prefix)) {}
+    void TraceLine(const std::string& line) override;
+
+private:
+    std::mutex mutex_;
+    std::FILE* stream_;
+    std::string prefix_;
+};
 
 // Installs the sink; null turns the trace off. The sink must outlive the trace.
 void SetSerialTraceSink(CSerial_Trace_Sink* sink);

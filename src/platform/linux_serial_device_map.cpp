@@ -13,21 +13,39 @@ namespace {
 
 const fs::path kTtyClass = "/sys/class/tty";
 const fs::path kById = "/dev/serial/by-id";
+const fs::path kActiveConsole = "/sys/class/tty/console/active";
 
-// A tty with a device behind it; an 8250 slot with no UART (port type 0) is left out, since
-// every PC kernel lists four of them whether or not the hardware is there.
-bool IsRealSerialDevice(const fs::path& tty) {
-    std::error_code error;
-    if (!fs::exists(tty / "device", error)) {
+// The ttys the kernel writes its console to, such as "tty0 ttyS0" with console=ttyS0.
+bool IsActiveConsole(const std::string& name) {
+    std::ifstream active(kActiveConsole);
+    std::string console;
+    while (active >> console) {
+        if (console == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An 8250 slot with no UART behind it (port type 0): every PC kernel lists four of them
+// whether or not the hardware is there.
+bool IsEmptyUartSlot(const std::string& name) {
+    if (name.rfind("ttyS", 0) != 0) {
         return false;
     }
-    const std::string name = tty.filename().string();
-    if (name.rfind("ttyS", 0) == 0) {
-        std::ifstream type_file(tty / "type");
-        int type = 0;
-        return static_cast<bool>(type_file >> type) && type != 0;
-    }
-    return true;
+    std::ifstream type_file(kTtyClass / name / "type");
+    int type = 0;
+    return !(type_file >> type) || type == 0;
+}
+
+bool IsLeftOut(const std::string& name) {
+    return IsActiveConsole(name) || IsEmptyUartSlot(name);
+}
+
+// A tty with a device behind it that may carry the interface.
+bool IsRealSerialDevice(const fs::path& tty) {
+    std::error_code error;
+    return fs::exists(tty / "device", error) && !IsLeftOut(tty.filename().string());
 }
 
 // The by-id link that resolves to the device node, else the node itself.
@@ -62,6 +80,12 @@ std::vector<std::string> ListSerialDevices() {
         }
     }
     return devices;
+}
+
+bool SerialDeviceLeftOut(const std::string& path) {
+    std::error_code error;
+    const fs::path node = fs::canonical(path, error);
+    return !error && node.parent_path() == "/dev" && IsLeftOut(node.filename().string());
 }
 
 bool SerialDeviceExists(const std::string& path) {

@@ -107,7 +107,7 @@ public:
             return RefuseLine(errno, line);
         }
         const termios wanted = LineToTermios(current, line);
-        if (tcsetattr(descriptor_, TCSANOW, &wanted) != 0) {
+        if (tcsetattr(descriptor_, TCSANOW, &wanted) != 0 && !SpeedTook(wanted, errno)) {
             return RefuseLine(errno, line);
         }
         if (NeedsCustomRate(line.baud) && !SetExactRate(descriptor_, line.baud)) {
@@ -264,6 +264,15 @@ private:
         fault = FaultOf(KindOfOpenError(error), step, error, path);
         AddFaultDetails(fault);
         return -1;
+    }
+
+    // glibc reports EINVAL when the device kept its own data bits or parity, as a
+    // pseudo-terminal does; the line is usable as long as the speed and stop bits took.
+    bool SpeedTook(const termios& wanted, int error) const {
+        termios now{};
+        return error == EINVAL && tcgetattr(descriptor_, &now) == 0 &&
+               cfgetospeed(&now) == cfgetospeed(&wanted) &&
+               (now.c_cflag & CSTOPB) == (wanted.c_cflag & CSTOPB);
     }
 
     bool RefuseLine(int error, const SerialLine& line) {

@@ -10,3 +10,8 @@ std::vector<std::string> ListSerialDevices();
 
 // True when the path names an existing device; symbolic links are followed.
 bool SerialDeviceExists(const std::string& path);
+
+// True for a device that is no port for the interface although it is a serial line: the
+// active system console (a probe there would write onto it), and an 8250 slot with no UART.
+// ListSerialDevices leaves these out.
+bool SerialDeviceLeftOut(const std::string& path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,8 @@ public:
     bool read_ok = true;
     SetupImage image{};
     bool send_ok = true;
-    // The reason a failed exchange gives; a failed Identify gives no reply when this is empty.
-    SerialFault fault;
+    // The reason a failed exchange on a port gives; no reply for a port not named here.
+    std::map<int, SerialFault> faults;
     SerialFault last_fault;
 
     std::vector<PortSettings> identified;  // every Identify, in order
@@ -28,7 +29,7 @@ public:
         identified.push_back(settings);
         calls.push_back("identify");
         const bool found = attached && settings == at && asked_model == model;
-        Outcome(found);
+        Outcome(found, settings.port);
         return found;
     }
     BannerValues ReadBanner() override {
@@ -38,10 +39,10 @@ public:
     bool ReadSetup(const PortSettings& settings, SetupImage& out) override {
         calls.push_back("read");
         if (!(settings == at) || !read_ok) {
-            Outcome(false);
+            Outcome(false, settings.port);
             return false;
         }
-        Outcome(true);
+        Outcome(true, settings.port);
         out = image;
         return true;
     }
@@ -49,7 +50,7 @@ public:
         calls.push_back("send");
         sent = in;
         const bool accepted = settings == at && send_ok;
-        Outcome(accepted);
+        Outcome(accepted, settings.port);
         return accepted;
     }
     SerialFault LastFault() const override { return last_fault; }
@@ -57,10 +58,13 @@ public:
     void ResumePort() override { calls.push_back("resume"); }
 
 private:
-    void Outcome(bool done) {
+    void Outcome(bool done, int port) {
         last_fault = SerialFault{};
         if (!done) {
-            last_fault = fault.Failed() ? fault : MakeFault(SerialFaultKind::kNoReply);
+            const auto given = faults.find(port);
+            last_fault = given != faults.end()
+                             ? given->second
+                             : MakeFault(SerialFaultKind::kNoReply, SerialStep::kIdentify);
         }
     }
 };

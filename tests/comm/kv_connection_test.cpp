@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "comm/kv_connection.h"
@@ -290,6 +291,58 @@ TEST(ParameterTransfer, ASendOfCodeFourMovesToOddSevenTwo) {
     EXPECT_EQ(f.connection.SendParameters(kModelKv4, record), TransferResult::kDone);
     EXPECT_EQ(f.connection.Settings().port, (PortSettings{1, 9600, 'O', 7, 2}));
     EXPECT_EQ(f.connection.Status().communications, "COM1 @ 9600-O-7-2");
+}
+
+TEST(InterfaceSearch, NotFoundKeepsItsTextAndGivesTheMostTellingReasonOfEachPort) {
+    Fixture f;
+    f.link.attached = false;
+    SerialFault denied =
+        MakeFault(SerialFaultKind::kPermissionDenied, SerialStep::kOpen, EACCES, "/dev/ttyS0");
+    denied.group = "dialout";
+    f.link.faults[1] = denied;
+    ASSERT_FALSE(f.connection.Find(kModelKv8));
+    EXPECT_EQ(f.feedback.messages.back(),
+              "Cannot find an Kv8 Interface connected to your PC.          ");
+    EXPECT_EQ(f.feedback.details.back(),
+              "COM1 /dev/ttyS0: permission denied: the device belongs to the group dialout, and "
+              "you are not in it; add yourself to the group dialout and log in again\n"
+              "COM2: no reply; check that the interface is switched on and cabled to this port");
+
+    // A refused open outranks a silent line whatever came first.
+    f.link.faults.clear();
+    SerialFault busy = MakeFault(SerialFaultKind::kBusy, SerialStep::kLock, EWOULDBLOCK, "/dev/x");
+    busy.holder_pid = 1234;
+    busy.holder_command = "cutecom";
+    f.link.faults[2] = busy;
+    ASSERT_FALSE(f.connection.Find(kModelKv8));
+    EXPECT_EQ(f.connection.PortFaults()[1].kind, SerialFaultKind::kBusy);
+    EXPECT_NE(f.feedback.details.back().find(
+                  "COM2 /dev/x: busy: held by PID 1234 (cutecom); close the program that holds "
+                  "it: PID 1234 (cutecom)"),
+              std::string::npos)
+        << f.feedback.details.back();
+}
+
+TEST(ParameterTransfer, AFailedReadOrSendSaysWhy) {
+    Fixture f;
+    f.link.at = {1, 9600, 'N', 8, 1};
+    f.link.read_ok = false;
+    f.link.send_ok = false;
+    SerialFault differ = MakeFault(SerialFaultKind::kDumpsDiffer, SerialStep::kSecondDump);
+    differ.device = "/dev/kv";
+    differ.position = 17;
+    f.link.faults[1] = differ;
+    PARAM_KV record = Record(kModelKv8);
+    EXPECT_EQ(f.connection.ReadParameters(kModelKv8, record), TransferResult::kFailed);
+    EXPECT_EQ(f.feedback.messages.back(),
+              "Unable to read the setup parameters from the Kv8 interface.     ");
+    EXPECT_EQ(f.feedback.details.back(), "COM1 /dev/kv: the two dumps differ, first at offset 17");
+
+    SerialFault echo = MakeFault(SerialFaultKind::kShortEcho, SerialStep::kEcho);
+    echo.position = 512;
+    f.link.faults[1] = echo;
+    EXPECT_EQ(f.connection.SendParameters(kModelKv8, record), TransferResult::kFailed);
+    EXPECT_EQ(f.feedback.details.back(), "COM1: short echo: 512 of 1024 bytes");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "comm/held_back_device.h"
 #include "comm/kv_protocol.h"
 #include "comm/kvsim_fixture.h"
+#include "comm/serial_fault_text.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
 
@@ -32,10 +34,16 @@ TEST_F(KvsimTest, IdentifyChecksTheModelTagAndTheSettingsEcho) {
     // The line lets the bytes through, but the interface reports E-7-1.
     EXPECT_FALSE(Identify(port_, k9600N81, kModelKv4));
     EXPECT_FALSE(port_.IsOpen());
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kSettingsMismatch);
+    EXPECT_EQ(port_.LastFault().reply, "  9600-E-7-1");
     // Wrong rate: the interface hears noise and stays silent.
     EXPECT_FALSE(Identify(port_, {kPort, 4800, 'E', 7, 1}, kModelKv4));
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kNoReply);
     // Right settings, wrong model.
     EXPECT_FALSE(Identify(port_, k9600E71, kModelKv8));
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kWrongModel);
+    EXPECT_EQ(port_.LastFault().reply, "KV4-00,");
+    EXPECT_EQ(port_.LastFault().device, Link());
     // Right settings and model: the port stays open for the banner.
     EXPECT_TRUE(Identify(port_, k9600E71, kModelKv4));
     EXPECT_TRUE(port_.IsOpen());
@@ -43,11 +51,16 @@ TEST_F(KvsimTest, IdentifyChecksTheModelTagAndTheSettingsEcho) {
 }
 
 TEST_F(KvsimTest, IdentifyFailsOnSilenceAndOnGarbage) {
-    for (const char* misbehaviour : {"silence", "garbage"}) {
+    const std::pair<const char*, SerialFaultKind> kCases[] = {
+        {"silence", SerialFaultKind::kNoReply},
+        {"garbage", SerialFaultKind::kGarbledReply},
+    };
+    for (const auto& [misbehaviour, kind] : kCases) {
         SCOPED_TRACE(misbehaviour);
         StartKvsim({"--misbehave", misbehaviour});
         EXPECT_FALSE(Identify(port_, k9600N81, kModelKv8));
         EXPECT_FALSE(port_.IsOpen());
+        EXPECT_EQ(port_.LastFault().kind, kind);
         kvsim_.Stop();
     }
 }
@@ -72,6 +85,8 @@ TEST_F(KvsimTest, BannerWithoutTheSerialNumberLeavesItAbsent) {
     EXPECT_FALSE(banner.Complete());
     EXPECT_TRUE(banner.model_name.has_value());
     EXPECT_FALSE(banner.serial_number.has_value());
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kBannerIncomplete);
+    EXPECT_EQ(port_.LastFault().reply, "Serial number");
 }
 
 TEST_F(KvsimTest, ReadSetupTakesTwoEqualDumps) {
@@ -81,7 +96,7 @@ TEST_F(KvsimTest, ReadSetupTakesTwoEqualDumps) {
     ASSERT_TRUE(Identify(port_, k19200E71, kModelKv8));
     port_.ClosePort();
     PARAM_KV image{};
-    ASSERT_TRUE(ReadSetup(port_, k19200E71, image));
+    ASSERT_TRUE(ReadSetup(port_, k19200E71, image)) << FaultReason(port_.LastFault());
     EXPECT_EQ(std::memcmp(&image, &setup, sizeof image), 0);
     EXPECT_FALSE(port_.IsOpen());
     // The read ended with "<@:I": the interface is back at its host link.
@@ -93,12 +108,19 @@ TEST_F(KvsimTest, ReadSetupTakesTwoEqualDumps) {
 }
 
 TEST_F(KvsimTest, ReadSetupFailsOnAShortDumpAndOnDifferingDumps) {
-    for (const char* misbehaviour : {"short-dump", "differing-dumps"}) {
+    const std::pair<const char*, SerialFaultKind> kCases[] = {
+        {"short-dump", SerialFaultKind::kShortDump},
+        {"differing-dumps", SerialFaultKind::kDumpsDiffer},
+    };
+    for (const auto& [misbehaviour, kind] : kCases) {
         SCOPED_TRACE(misbehaviour);
         StartKvsim({"--misbehave", misbehaviour});
         PARAM_KV image{};
         std::memset(&image, 0xAB, sizeof image);
         EXPECT_FALSE(ReadSetup(port_, k9600N81, image));
+        EXPECT_EQ(port_.LastFault().kind, kind);
+        EXPECT_GT(port_.LastFault().position, 0);
+        EXPECT_LT(port_.LastFault().position, 1024);
         EXPECT_EQ(reinterpret_cast<const uint8_t*>(&image)[100], 0xAB);  // left as it was
         EXPECT_FALSE(port_.IsOpen());
         EXPECT_NE(Log().find("<@:I at 57600-N-8-1"), std::string::npos) << Log();
@@ -111,6 +133,8 @@ TEST_F(KvsimTest, HangUpMidDumpEndsTheReadWithAFailure) {
     PARAM_KV image{};
     EXPECT_FALSE(ReadSetup(port_, k9600N81, image));
     EXPECT_FALSE(port_.IsOpen());
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kHungUp);
+    EXPECT_EQ(port_.LastFault().step, SerialStep::kFirstDump);
     EXPECT_TRUE(kvsim_.WaitForExit());
 }
 
@@ -132,6 +156,7 @@ TEST_F(KvsimTest, SendSetupWithAWrongEchoIsRejected) {
     StartKvsim({"--misbehave", "wrong-echo", "--host", "4800-N-8-1"});
     EXPECT_FALSE(SendSetup(port_, k4800N81, DistinctSetup()));
     EXPECT_FALSE(port_.IsOpen());
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kEchoDiffers);
     // The space made the interface discard the setup: it still answers at its old link.
     EXPECT_TRUE(Identify(port_, k4800N81, kModelKv8));
     port_.ClosePort();
@@ -145,8 +170,11 @@ TEST_F(KvsimTest, NothingWorksWhenThePortCannotBeOpened) {
     ASSERT_TRUE(other.OpenWith(k9600N81));
     PARAM_KV image{};
     EXPECT_FALSE(Identify(port_, k9600N81, kModelKv8));
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kBusy);
     EXPECT_FALSE(ReadSetup(port_, k9600N81, image));
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kBusy);
     EXPECT_FALSE(SendSetup(port_, k9600N81, image));
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kBusy);
     other.ClosePort();
     EXPECT_TRUE(Identify(port_, k9600N81, kModelKv8));
     port_.ClosePort();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <ostream>
 
 #include <algorithm>
@@ -206,5 +208,55 @@ TEST_F(Rs232FakeTest, PurgesReachTheDeviceAndEmptyTheRing) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "flush input"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "flush output"), calls.end());
 }
+
+struct OpenFaultCase {
+    const char* name;
+    SerialFault open_fault;  // what Open refuses with
+    SerialFault line_fault;  // what ApplyLine refuses with
+    SerialFaultKind kept;
+};
+
+void PrintTo(const OpenFaultCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// clang-format off
+const OpenFaultCase kOpenFaultCases[] = {
+    {"permission", MakeFault(SerialFaultKind::kPermissionDenied, SerialStep::kOpen, EACCES), {},
+     SerialFaultKind::kPermissionDenied},
+    {"busy",       MakeFault(SerialFaultKind::kBusy, SerialStep::kOpen, EBUSY), {},
+     SerialFaultKind::kBusy},
+    {"missing",    MakeFault(SerialFaultKind::kDeviceMissing, SerialStep::kOpen, ENOENT), {},
+     SerialFaultKind::kDeviceMissing},
+    {"settings",   {}, MakeFault(SerialFaultKind::kSettingsRefused, SerialStep::kSettings, EINVAL),
+     SerialFaultKind::kSettingsRefused},
+};
+// clang-format on
+
+class Rs232OpenFaultTest : public Rs232FakeTest,
+                           public ::testing::WithParamInterface<OpenFaultCase> {};
+
+TEST_P(Rs232OpenFaultTest, AFailedOpenKeepsItsReasonAndLeavesThePortClosed) {
+    state_.open_fault = GetParam().open_fault;
+    state_.line_fault = GetParam().line_fault;
+    EXPECT_FALSE(port_.OpenWith(4, 9600, 'N', 8, 1));
+    EXPECT_FALSE(port_.IsOpen());
+    EXPECT_EQ(port_.LastFault().kind, GetParam().kept);
+    EXPECT_EQ(port_.LastFault().device, "/dev/fake4");
+    EXPECT_EQ(Record().calls.back(), GetParam().line_fault.Failed() ? "close" : "open /dev/fake4");
+    // A probe says the same, but sets no line.
+    const bool settings_only = GetParam().line_fault.Failed();
+    EXPECT_EQ(port_.OpenPort(true), settings_only);
+    EXPECT_EQ(port_.LastFault().kind, settings_only ? SerialFaultKind::kNone : GetParam().kept);
+
+    // The next open that works forgets it.
+    state_.open_fault = {};
+    state_.line_fault = {};
+    ASSERT_TRUE(port_.OpenWith(4, 9600, 'N', 8, 1));
+    EXPECT_FALSE(port_.LastFault().Failed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Rs232OpenFaultTest, ::testing::ValuesIn(kOpenFaultCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

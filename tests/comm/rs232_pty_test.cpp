@@ -2,7 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -198,6 +204,55 @@ TEST_F(Rs232PtyTest, OpeningIsExclusiveAndProbeLeavesThePortFree) {
     EXPECT_FALSE(missing.OpenPort(true));
     EXPECT_FALSE(missing.OpenPort());
     EXPECT_FALSE(missing.IsOpen());
+}
+
+TEST_F(Rs232PtyTest, APortHeldByAnotherProgramNamesTheHolder) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        // Holds the port as a serial program does: exclusive, with an advisory lock.
+        prctl(PR_SET_NAME, "kv-holder");
+        const int descriptor = open(device_.c_str(), O_RDWR | O_NOCTTY);
+        const bool held = descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+                          ioctl(descriptor, TIOCEXCL) == 0;
+        const char answer = held ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1 || !held) {
+            _exit(1);
+        }
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    EXPECT_FALSE(port_.OpenPort());
+    const SerialFault fault = port_.LastFault();
+    EXPECT_EQ(fault.kind, SerialFaultKind::kBusy);
+    EXPECT_EQ(fault.device, device_);
+    EXPECT_EQ(fault.holder_pid, holder);
+    EXPECT_EQ(fault.holder_command, "kv-holder");
+    EXPECT_FALSE(port_.OpenPort(true));
+    EXPECT_EQ(port_.LastFault().holder_pid, holder);
+
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(port_.OpenPort());
+}
+
+TEST_F(Rs232PtyTest, ARateTheDeviceDoesNotTakeIsRefusedNotChangedTo9600) {
+    port_.SetParameters(1, 31250, 'N', 8, 1);
+    EXPECT_FALSE(port_.OpenPort());
+    EXPECT_FALSE(port_.IsOpen());
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kSettingsRefused);
+    EXPECT_EQ(port_.LastFault().position, 31250);
+    // The driver is free again for a rate the device takes.
+    port_.SetParameters(1, 9600, 'N', 8, 1);
+    EXPECT_TRUE(port_.OpenPort());
 }
 
 TEST_F(Rs232PtyTest, APtyRefusesTheModemLinesWithoutHarm) {

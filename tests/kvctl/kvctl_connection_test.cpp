@@ -1,9 +1,11 @@
 // kvctl find, read and send end to end against kvsim, with the settings store in a temporary
 // folder and the simulators entered in the serial device map.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -173,6 +175,12 @@ TEST_F(KvctlConnection, AnotherModelIsNotFound) {
         result.err.find("100%\nCannot find an Kv8 Interface connected to your PC.          \n"),
         std::string::npos)
         << result.err;
+    // The reason stands under the message.
+    EXPECT_NE(result.err.find("PC.          \nCOM1 " + Link(1) +
+                              ": wrong model: the interface answered \"KV4-00,\"; choose the "
+                              "Kv4 model\n"),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Setting("ComPort"), -999);
 
@@ -315,7 +323,9 @@ TEST_F(KvctlConnection, AFailedReadLeavesTheFile) {
     std::ofstream(out) << "earlier contents";
     const CommandResult result = Kvctl({"read", out});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("Unable to read the setup parameters from the Kv8 interface.     \n"),
+    EXPECT_NE(result.err.find("Unable to read the setup parameters from the Kv8 interface.     \n"
+                              "COM1 " +
+                              Link(1) + ": the two dumps differ, first at offset "),
               std::string::npos)
         << result.err;
     EXPECT_EQ(Slurp(out), "earlier contents");
@@ -352,7 +362,9 @@ TEST_F(KvctlConnection, AFailedSendRemembersNothingNew) {
     const std::string file = SetupFile("new.vlmw_kv", [](PARAM_KV& r) { r.host_baud_code = 7; });
     const CommandResult result = Kvctl({"send", file});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("Unable to send the setup parameters to the Kv8 interface.     \n"),
+    EXPECT_NE(result.err.find("Unable to send the setup parameters to the Kv8 interface.     \n"
+                              "COM1 " +
+                              Link(1) + ": the echo differs from the setup sent, first at offset "),
               std::string::npos)
         << result.err;
     EXPECT_EQ(Setting("BaudRate"), 9600);  // as the find wrote it
@@ -392,6 +404,63 @@ TEST_F(KvctlConnection, SendRefusesAModelThatContradictsTheFile) {
 
     result = Kvctl({"send", "--model", "kv8", kv8});
     EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
+TEST_F(KvctlConnection, APortHeldByAnotherProgramAndASilentOneSayWhy) {
+    StartKvsim(1, {"--host", "9600-N-8-1"});
+    StartKvsim(2, {"--misbehave", "silence"});
+    // This test holds COM1 as a serial program would.
+    const int held = open(Link(1).c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const CommandResult result = Kvctl({"find"});
+    close(held);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Cannot find an Kv8 Interface connected to your PC.          \n"
+                              "COM1 " +
+                              Link(1) + ": busy: held by PID " + std::to_string(getpid())),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("; close the program that holds it: PID " + std::to_string(getpid())),
+              std::string::npos);
+    EXPECT_NE(result.err.find("\nCOM2 " + Link(2) + ": no reply; "), std::string::npos)
+        << result.err;
+}
+
+TEST_F(KvctlConnection, AMissingBannerLineIsNamedAndTheFindStillCounts) {
+    StartKvsim(1, {"--host", "9600-N-8-1", "--misbehave", "missing-banner-line"});
+    const CommandResult result = Kvctl({"find"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find("COM1 " + Link(1) + ": the banner lacked: Serial number\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "Communications   = COM1 @ 9600-N-8-1");
+}
+
+TEST_F(KvctlConnection, VerboseTracesEveryExchangeAndTheTraceIsOffOtherwise) {
+    StartKvsim(1, {"--host", "9600-N-8-1"});
+    Remember(1, 9600, 'N', 8, 1, 5, 0);
+    const std::string out = dir_.File("read.vlmw_kv");
+    const CommandResult quiet = Kvctl({"read", out});
+    ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("kv.serial"), std::string::npos) << quiet.err;
+
+    const CommandResult traced = Kvctl({"-v", "read", out});
+    ASSERT_EQ(traced.exit_code, 0) << traced.err;
+    const std::string& trace = traced.err;
+    EXPECT_NE(trace.find("identify on COM1 at 9600-N-8-1"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("COM1 open " + Link(1) + " at 9600-N-8-1"), std::string::npos);
+    EXPECT_NE(trace.find("COM1 sent 4 bytes: 3C 40 3A 42 |<@:B|"), std::string::npos);
+    EXPECT_NE(trace.find("COM1 received in "), std::string::npos);
+    // The four commands of a read, the rate change between, the image shortened.
+    EXPECT_EQ(CountOf(trace, "|<@:H|"), 1);
+    EXPECT_EQ(CountOf(trace, "|<@:A|"), 2);
+    EXPECT_EQ(CountOf(trace, "|<@:I|"), 1);
+    EXPECT_NE(trace.find("COM1 settings 57600-N-8-1"), std::string::npos);
+    EXPECT_EQ(CountOf(trace, "1024 bytes: "), 2);
+    EXPECT_NE(trace.find(" ... "), std::string::npos);
+    EXPECT_NE(trace.find("read setup: done"), std::string::npos);
+    EXPECT_NE(Kvctl({"--verbose", "find"}).err.find("kv.serial: "), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "support/run_command.h"
@@ -49,18 +50,70 @@ TEST_F(KvctlPorts, ListsTheMapWithInstalledAndUsable) {
         installed + "\nUsePorts=" + use + "\n");
     const CommandResult result = RunCommand(KVCTL_PATH, {"ports"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(LineOf(result.out, "COM20"), "COM20  yes        yes     /dev/null");
+    // Neither /dev/null nor /dev/zero is a serial line: the Opens column says so.
+    EXPECT_EQ(LineOf(result.out, "COM20"),
+              "COM20  yes        yes     no     /dev/null  (not a serial device; assign the path "
+              "of a serial device in Available Serial Ports)");
     EXPECT_EQ(LineOf(result.out, "COM21"), "COM21  no         no");
-    EXPECT_EQ(LineOf(result.out, "COM22"), "COM22  yes        no      /dev/zero");
+    EXPECT_EQ(LineOf(result.out, "COM22"),
+              "COM22  yes        no      no     /dev/zero  (not a serial device; assign the path "
+              "of a serial device in Available Serial Ports)");
     EXPECT_EQ(LineOf(result.out, "COM24"), "COM24  no         no");
-    EXPECT_EQ(RunCommand(KVCTL_PATH, {"ports", "extra"}).exit_code, 2);
 
     const CommandResult tsv = RunCommand(KVCTL_PATH, {"ports", "--tsv"});
     ASSERT_EQ(tsv.exit_code, 0) << tsv.err;
-    EXPECT_EQ(tsv.out.substr(0, tsv.out.find('\n')), "Port\tInstalled\tUsable\tDescription");
-    EXPECT_NE(tsv.out.find("\nCOM20\tyes\tyes\t/dev/null\n"), std::string::npos) << tsv.out;
-    EXPECT_NE(tsv.out.find("\nCOM21\tno\tno\t\n"), std::string::npos) << tsv.out;
-    EXPECT_NE(tsv.out.find("\nCOM22\tyes\tno\t/dev/zero\n"), std::string::npos) << tsv.out;
+    EXPECT_EQ(tsv.out.substr(0, tsv.out.find('\n')),
+              "Port\tInstalled\tUsable\tOpens\tDescription\tReason");
+    EXPECT_NE(tsv.out.find("\nCOM20\tyes\tyes\tno\t/dev/null\tnot a serial device; "),
+              std::string::npos)
+        << tsv.out;
+    EXPECT_NE(tsv.out.find("\nCOM21\tno\tno\t\t\t\n"), std::string::npos) << tsv.out;
+    EXPECT_EQ(RunCommand(KVCTL_PATH, {"ports", "extra"}).exit_code, 2);
+
+    EXPECT_NE(tsv.out.find("\nCOM22\tyes\tno\tno\t/dev/zero\tnot a serial device; "),
+              std::string::npos)
+        << tsv.out;
+}
+
+TEST_F(KvctlPorts, AssignsAndUnassignsADeviceByHandAndRefusesWhatCannotBe) {
+    WriteSettings("[SerialDeviceMap]\nCOM2=/dev/zero\n");
+    // A path that does not exist: refused, nothing stored.
+    CommandResult result =
+        RunCommand(KVCTL_PATH, {"ports", "--assign", "COM5", "/nonexistent/ttyUSB7"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "kvctl: The device /nonexistent/ttyUSB7 does not exist.\n");
+    EXPECT_EQ(LineOf(RunCommand(KVCTL_PATH, {"ports"}).out, "COM5"), "COM5   no         no");
+
+    // COM2 is taken by an installed device; /dev/zero has a number already.
+    result = RunCommand(KVCTL_PATH, {"ports", "--assign", "COM2", "/dev/null"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "kvctl: COM2 already belongs to an installed device.\n");
+    result = RunCommand(KVCTL_PATH, {"ports", "--assign", "COM5", "/dev/zero"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "kvctl: The device /dev/zero is already COM2.\n");
+
+    result = RunCommand(KVCTL_PATH, {"ports", "--assign", "COM5", "/dev/null"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(LineOf(result.out, "COM5").rfind("COM5   yes        yes     no     /dev/null  (", 0),
+              0u)
+        << result.out;
+    std::ifstream conf(Conf());
+    const std::string text{std::istreambuf_iterator<char>(conf), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("COM5=/dev/null"), std::string::npos) << text;
+
+    // Only a hand-made entry can be removed.
+    result = RunCommand(KVCTL_PATH, {"ports", "--unassign", "COM2"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "kvctl: COM2 has no device assigned by hand.\n");
+    result = RunCommand(KVCTL_PATH, {"ports", "--unassign", "COM5"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(LineOf(result.out, "COM5"), "COM5   no         no");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"ports", "--assign", "COM5"}, {"ports", "--unassign"}}) {
+        EXPECT_EQ(RunCommand(KVCTL_PATH, args).exit_code, 2) << args.size();
+    }
+    EXPECT_EQ(RunCommand(KVCTL_PATH, {"ports", "--assign", "COM25", "/dev/null"}).exit_code, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/serial_trace.h"
 #include "interrupt.h"
 #include "kvctl.h"
 #include "setup/param_kv.h"
@@ -99,6 +100,7 @@ private:
     TransferOptions send_;
     std::string send_model_;
     std::string help_topic_;
+    bool verbose_ = false;
 };
 
 CKvctl_Command_Line::CKvctl_Command_Line() {
@@ -106,6 +108,7 @@ CKvctl_Command_Line::CKvctl_Command_Line() {
     app_.set_version_flag("--version", std::string(kProgram) + " " + KV_VERSION,
                           "Print the version and exit");
     app_.set_help_flag("-h,--help", "Print this help and exit");
+    app_.add_flag("-v,--verbose", verbose_, "Trace every serial exchange on standard error");
     app_.require_subcommand(1);
     // Options of kvctl itself may also follow the command: "kvctl find --version".
     app_.fallthrough();
@@ -149,6 +152,13 @@ void CKvctl_Command_Line::AddConnectionCommands() {
     CLI::App* ports = Add("ports", "List the serial ports COM1-COM24 as the search sees them",
                           [this] { return RunPorts(ports_); });
     ports->add_flag("--tsv", ports_.tsv, "Tab-separated, with a header line");
+    CLI::Option* assign =
+        ports->add_option("--assign", ports_.assign, "Assign the device at PATH to COMn by hand")
+            ->expected(2)
+            ->type_name("COMn PATH");
+    ports->add_option("--unassign", ports_.unassign, "Remove the device assigned to COMn by hand")
+        ->type_name("COMn")
+        ->excludes(assign);
 
     CLI::App* find = Add("find", "Find the interface and print its four status lines", [this] {
         find_.model = ModelOf(find_model_);
@@ -256,6 +266,11 @@ int CKvctl_Command_Line::Run(int argc, char** argv) {
         return kExitOk;
     } catch (const CLI::ParseError& error) {
         return ReportUsageError(error);
+    }
+    if (verbose_) {
+        // The program's trace category, without Qt: kvctl also runs where there is none.
+        static CStream_Trace_Sink trace(stderr, "kv.serial: ");
+        SetSerialTraceSink(&trace);
     }
     for (const auto& [command, run] : commands_) {
         if (command->parsed()) {

@@ -26,7 +26,7 @@ _kvctl() {
     local options="-h --help" takes_file=""
     case $command in
         "")
-            COMPREPLY=($(compgen -W "$commands -h --help --version" -- "$cur"))
+            COMPREPLY=($(compgen -W "$commands -h --help --version -v --verbose" -- "$cur"))
             return
             ;;
         help)
@@ -35,7 +35,7 @@ _kvctl() {
         new) options+=" -m --model -f --force" takes_file=1 ;;
         check) takes_file=1 ;;
         show) options+=" --tsv --json" takes_file=1 ;;
-        ports) options+=" --tsv" ;;
+        ports) options+=" --tsv --assign --unassign" ;;
         find) options+=" -m --model --tsv" ;;
         read | send) options+=" -m --model" takes_file=1 ;;
     esac

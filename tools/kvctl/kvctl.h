@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "setup/param_kv.h"
 
@@ -24,6 +25,8 @@ struct ShowOptions {
 };
 struct PortsOptions {
     bool tsv = false;
+    std::vector<std::string> assign;  // COMn and the device path, or empty
+    std::string unassign;             // COMn, or empty
 };
 struct FindOptions {
     std::optional<int> model;
