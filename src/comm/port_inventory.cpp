@@ -131,6 +131,10 @@ std::string AssignFailureMessage(AssignResult result, int port, const std::strin
     return "";
 }
 
+std::string RemoveFailureMessage(int port) {
+    return ComPortName(port) + " has no device assigned by hand.";
+}
+
 bool RemoveSerialDevice(CSettings_Store& store, int port) {
     if (!AssignedByHand(store, port)) {
         return false;

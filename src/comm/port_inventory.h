@@ -65,6 +65,8 @@ std::string AssignFailureMessage(AssignResult result, int port, const std::strin
                                  int other_port);
 // Removes a hand-made assignment; false (and nothing changed) for any other entry.
 bool RemoveSerialDevice(CSettings_Store& store, int port);
+// What the user reads when there is no hand-made assignment to remove.
+std::string RemoveFailureMessage(int port);
 // "COM3" to 3; 0 for any other text.
 int ComPortNumber(const std::string& name);
 

@@ -58,7 +58,7 @@ QGroupBox* PortsFrame(QWidget* parent, std::array<QCheckBox*, kComPortCount>& bo
 
 CAvailable_SP_Dlg::CAvailable_SP_Dlg(QWidget* parent, CSettings_Store& store, CPrompts& prompts,
                                      SerialDeviceSource devices)
-    : QDialog(parent), store_(store), prompts_(prompts) {
+    : QDialog(parent), store_(store), devices_(std::move(devices)), prompts_(prompts) {
     setWindowTitle(QString::fromLatin1(kAvailablePortsTitle));
     setFont(DialogFont());
     // Made first, so that the tab order starts at the port boxes.
@@ -82,18 +82,93 @@ CAvailable_SP_Dlg::CAvailable_SP_Dlg(QWidget* parent, CSettings_Store& store, CP
     auto* right = new QVBoxLayout;
     right->addWidget(instructions_frame, 1);
     right->addWidget(buttons);
+    auto* left = new QVBoxLayout;
+    left->addWidget(ports_frame);
+    left->addWidget(DevicesFrame());
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(ports_frame);
+    layout->addLayout(left);
     layout->addLayout(right);
 
-    if (!RefreshPortInventory(store_, devices, inventory_)) {
+    if (!RefreshPortInventory(store_, devices_, inventory_)) {
         ShowFailure(prompts_, kNoSerialPortsMessage);
     }
+    ShowInventory();
+}
+
+QWidget* CAvailable_SP_Dlg::DevicesFrame() {
+    auto* frame = new QGroupBox(QStringLiteral("Serial device: "), this);
+    assign_port_ = new QComboBox(frame);
+    for (int port = 1; port <= kComPortCount; ++port) {
+        assign_port_->addItem(QString::fromStdString(ComPortName(port)));
+    }
+    assign_device_ = new QComboBox(frame);
+    assign_device_->setEditable(true);
+    assign_device_->setMinimumContentsLength(24);
+    assign_device_->setToolTip(
+        QStringLiteral("The path of a serial device, typed or chosen from those found"));
+    for (const std::string& path : devices_.list_devices()) {
+        assign_device_->addItem(QString::fromStdString(path));
+    }
+    assign_device_->setCurrentText(QString());
+    assign_button_ = new QPushButton(QStringLiteral("Assign"), frame);
+    remove_button_ = new QPushButton(QStringLiteral("Remove"), frame);
+    for (QPushButton* button : {assign_button_, remove_button_}) {
+        button->setAutoDefault(false);
+    }
+    connect(assign_button_, &QPushButton::clicked, this, &CAvailable_SP_Dlg::AssignDevice);
+    connect(remove_button_, &QPushButton::clicked, this, &CAvailable_SP_Dlg::RemoveDevice);
+    auto* row = new QHBoxLayout(frame);
+    row->addWidget(assign_port_);
+    row->addWidget(assign_device_, 1);
+    row->addWidget(assign_button_);
+    row->addWidget(remove_button_);
+    return frame;
+}
+
+void CAvailable_SP_Dlg::ShowInventory() {
     for (int index = 0; index < kComPortCount; ++index) {
         boxes_[index]->setEnabled(inventory_.installed[index]);
         boxes_[index]->setChecked(inventory_.installed[index] && inventory_.usable[index]);
         descriptions_[index]->setText(QString::fromStdString(inventory_.descriptions[index]));
+        descriptions_[index]->setToolTip(
+            AssignedByHand(store_, index + 1) ? QStringLiteral("Assigned by hand") : QString());
     }
+}
+
+void CAvailable_SP_Dlg::Refresh() {
+    const PortInventory before = inventory_;
+    std::array<bool, kComPortCount> ticked{};
+    for (int index = 0; index < kComPortCount; ++index) {
+        ticked[index] = boxes_[index]->isChecked();
+    }
+    RefreshPortInventory(store_, devices_, inventory_);
+    ShowInventory();
+    for (int index = 0; index < kComPortCount; ++index) {
+        if (before.installed[index] && inventory_.installed[index]) {
+            boxes_[index]->setChecked(ticked[index]);
+        }
+    }
+}
+
+void CAvailable_SP_Dlg::AssignDevice() {
+    const int port = assign_port_->currentIndex() + 1;
+    const std::string path = assign_device_->currentText().trimmed().toStdString();
+    int other_port = 0;
+    const AssignResult result = ::AssignSerialDevice(store_, devices_, port, path, &other_port);
+    if (result != AssignResult::kAssigned) {
+        ShowFailure(prompts_, AssignFailureMessage(result, port, path, other_port));
+        return;
+    }
+    Refresh();
+}
+
+void CAvailable_SP_Dlg::RemoveDevice() {
+    const int port = assign_port_->currentIndex() + 1;
+    if (!RemoveSerialDevice(store_, port)) {
+        ShowFailure(prompts_, RemoveFailureMessage(port));
+        return;
+    }
+    Refresh();
 }
 
 void CAvailable_SP_Dlg::accept() {

@@ -126,4 +126,46 @@ TEST(AvailableSerialPorts, WithoutPortsTellsSoAndOkCloses) {
     EXPECT_EQ(prompts.Messages().size(), 1u);
 }
 
+TEST(AvailableSerialPorts, AssignsADeviceToAFreeNumberAndRemovesIt) {
+    CMemory_Settings_Store store;
+    CScripted_Prompts prompts;
+    SerialDeviceSource devices = Devices({"/dev/ttyS0"});
+    devices.device_exists = [](const std::string& path) { return path != "/dev/nothing"; };
+    CAvailable_SP_Dlg dialog(nullptr, store, prompts, devices);
+    dialog.show();
+    dialog.PortBox(1)->setChecked(false);  // a tick not stored yet stays as it is
+    EXPECT_EQ(dialog.AssignDevice()->itemText(0), "/dev/ttyS0");
+
+    // A path that does not exist is refused and nothing is stored.
+    dialog.AssignPort()->setCurrentIndex(4);
+    dialog.AssignDevice()->setCurrentText(QStringLiteral("/dev/nothing"));
+    prompts.Answer(PromptAnswer::kOk);
+    QTest::mouseClick(dialog.AssignButton(), Qt::LeftButton);
+    EXPECT_EQ(prompts.MessageTexts().back(), "The device /dev/nothing does not exist.");
+    EXPECT_EQ(DevicePathOfPort(store, 5), "");
+    EXPECT_FALSE(dialog.PortBox(5)->isEnabled());
+
+    dialog.AssignDevice()->setCurrentText(QStringLiteral("/tmp/kv-sim"));
+    QTest::mouseClick(dialog.AssignButton(), Qt::LeftButton);
+    EXPECT_EQ(DevicePathOfPort(store, 5), "/tmp/kv-sim");
+    EXPECT_TRUE(AssignedByHand(store, 5));
+    EXPECT_TRUE(dialog.PortBox(5)->isEnabled());
+    EXPECT_TRUE(dialog.PortBox(5)->isChecked());  // a new port is offered at once
+    EXPECT_EQ(dialog.Description(5)->text(), "/tmp/kv-sim");
+    EXPECT_FALSE(dialog.PortBox(1)->isChecked());
+
+    // COM1 was found by the scan: there is nothing to remove.
+    dialog.AssignPort()->setCurrentIndex(0);
+    prompts.Answer(PromptAnswer::kOk);
+    QTest::mouseClick(dialog.RemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(prompts.MessageTexts().back(), "COM1 has no device assigned by hand.");
+    EXPECT_EQ(DevicePathOfPort(store, 1), "/dev/ttyS0");
+
+    dialog.AssignPort()->setCurrentIndex(4);
+    QTest::mouseClick(dialog.RemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(DevicePathOfPort(store, 5), "");
+    EXPECT_FALSE(dialog.PortBox(5)->isEnabled());
+    EXPECT_TRUE(prompts.ScriptUsed());
+}
+
 }  // namespace
