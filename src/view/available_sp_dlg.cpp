@@ -115,8 +115,8 @@ QWidget* CAvailable_SP_Dlg::DevicesFrame() {
     for (QPushButton* button : {assign_button_, remove_button_}) {
         button->setAutoDefault(false);
     }
-    connect(assign_button_, &QPushButton::clicked, this, &CAvailable_SP_Dlg::AssignDevice);
-    connect(remove_button_, &QPushButton::clicked, this, &CAvailable_SP_Dlg::RemoveDevice);
+    connect(assign_button_, &QPushButton::clicked, this, &CAvailable_SP_Dlg::OnAssign);
+    connect(remove_button_, &QPushButton::clicked, this, &CAvailable_SP_Dlg::OnRemove);
     auto* row = new QHBoxLayout(frame);
     row->addWidget(assign_port_);
     row->addWidget(assign_device_, 1);
@@ -150,7 +150,7 @@ void CAvailable_SP_Dlg::Refresh() {
     }
 }
 
-void CAvailable_SP_Dlg::AssignDevice() {
+void CAvailable_SP_Dlg::OnAssign() {
     const int port = assign_port_->currentIndex() + 1;
     const std::string path = assign_device_->currentText().trimmed().toStdString();
     int other_port = 0;
@@ -162,7 +162,7 @@ void CAvailable_SP_Dlg::AssignDevice() {
     Refresh();
 }
 
-void CAvailable_SP_Dlg::RemoveDevice() {
+void CAvailable_SP_Dlg::OnRemove() {
     const int port = assign_port_->currentIndex() + 1;
     if (!RemoveSerialDevice(store_, port)) {
         ShowFailure(prompts_, RemoveFailureMessage(port));

@@ -37,8 +37,8 @@ protected:
 
 private:
     QWidget* DevicesFrame();
-    void AssignDevice();
-    void RemoveDevice();
+    void OnAssign();
+    void OnRemove();
     // Scan and merge again after the map changed; the ticks the user made so far stay.
     void Refresh();
     void ShowInventory();

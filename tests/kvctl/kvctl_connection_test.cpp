@@ -292,9 +292,13 @@ TEST_F(KvctlConnection, ProgressOnATerminalIsOneLine) {
     const std::string wiped_then_outcome =
         "\r" + std::string(kColumns - 1, ' ') +
         "\rCannot find an Kv8 Interface connected to your PC.          \n";
-    ASSERT_TRUE(err.ends_with(wiped_then_outcome)) << err;
+    // Then the reason, on the line under the message.
+    const std::string reason =
+        "COM1 " + Link(1) +
+        ": no reply; check that the interface is switched on and cabled to this port\n";
+    ASSERT_TRUE(err.ends_with(wiped_then_outcome + reason)) << err;
     const std::string progress =
-        err.substr(top.size(), err.size() - top.size() - wiped_then_outcome.size());
+        err.substr(top.size(), err.size() - top.size() - wiped_then_outcome.size() - reason.size());
     EXPECT_EQ(progress.find('\n'), std::string::npos) << progress;
     EXPECT_EQ(progress.front(), '\r');
     std::size_t longest = 0;

@@ -114,7 +114,8 @@ TEST(KvctlDocs, TheCompletionOffersEveryCommandAndOption) {
     EXPECT_EQ(Completions("new -m kv"), (std::vector<std::string>{"kv4", "kv8"}));
     EXPECT_EQ(Completions("show --tsv " KVCTL_COMPLETION),
               std::vector<std::string>{KVCTL_COMPLETION});
-    EXPECT_EQ(Completions("ports "), (std::vector<std::string>{"-h", "--help", "--tsv"}));
+    EXPECT_EQ(Completions("ports "),
+              (std::vector<std::string>{"-h", "--help", "--tsv", "--assign", "--unassign"}));
 }
 
 }  // namespace
