@@ -47,9 +47,12 @@ std::vector<PortRow> Rows(const PortInventory& inventory) {
     std::vector<PortRow> rows;
     for (int port = 1; port <= kComPortCount; ++port) {
         const int index = port - 1;
-        PortRow row{ComPortName(port),        YesNo(inventory.installed[index]),
-                    YesNo(inventory.usable[index]), "",
-                    inventory.descriptions[index], ""};
+        PortRow row{ComPortName(port),
+                    YesNo(inventory.installed[index]),
+                    YesNo(inventory.usable[index]),
+                    "",
+                    inventory.descriptions[index],
+                    ""};
         if (inventory.installed[index]) {
             ProbeInto(row, *device, inventory.descriptions[index]);
         }
@@ -59,8 +62,7 @@ std::vector<PortRow> Rows(const PortInventory& inventory) {
 }
 
 void PrintTable(const std::vector<PortRow>& rows) {
-    std::printf("%-6s %-10s %-7s %-6s %s\n", "Port", "Installed", "Usable", "Opens",
-                "Description");
+    std::printf("%-6s %-10s %-7s %-6s %s\n", "Port", "Installed", "Usable", "Opens", "Description");
     for (const PortRow& row : rows) {
         char head[64];
         std::snprintf(head, sizeof head, "%-6s %-10s %-7s %-6s ", row.port.c_str(),
