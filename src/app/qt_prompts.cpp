@@ -67,10 +67,7 @@ PromptAnswer AnswerOf(int button, PromptAnswer fallback) {
 }  // namespace
 
 PromptAnswer CQt_Prompts::ShowMessage(const MessagePrompt& prompt) {
-    QMessageBox box(IconOf(prompt.icon), QString::fromLatin1(kMessageBoxTitle),
-                    QString::fromStdString(prompt.text), ButtonsOf(prompt.buttons), parent_);
-    box.setDefaultButton(ButtonOf(prompt.default_answer));
-    return AnswerOf(box.exec(), prompt.default_answer);
+    return ShowMessageWithDetails(prompt, "");
 }
 
 PromptAnswer CQt_Prompts::ShowMessageWithDetails(const MessagePrompt& prompt,
@@ -79,7 +76,9 @@ PromptAnswer CQt_Prompts::ShowMessageWithDetails(const MessagePrompt& prompt,
                     QString::fromStdString(prompt.text), ButtonsOf(prompt.buttons), parent_);
     box.setDefaultButton(ButtonOf(prompt.default_answer));
     // The reasons stand under the system's own text, which stays as it is.
-    box.setInformativeText(QString::fromStdString(details));
+    if (!details.empty()) {
+        box.setInformativeText(QString::fromStdString(details));
+    }
     return AnswerOf(box.exec(), prompt.default_answer);
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 struct SeenBox {
     QString text;
+    QString informative;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton default_button = QMessageBox::NoButton;
@@ -18,19 +19,21 @@ struct SeenBox {
 
 // Looks at the message box once it is open, then presses `press` on it.
 SeenBox ShowAndPress(const MessagePrompt& prompt, QMessageBox::StandardButton press,
-                     PromptAnswer& answer) {
+                     PromptAnswer& answer, const std::string& details = "") {
     SeenBox seen;
     QTimer::singleShot(0, [&seen, press] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         seen.text = box->text();
+        seen.informative = box->informativeText();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
         seen.default_button = box->standardButton(box->defaultButton());
         box->button(press)->click();
     });
     CQt_Prompts prompts;
-    answer = prompts.ShowMessage(prompt);
+    answer = details.empty() ? prompts.ShowMessage(prompt)
+                             : prompts.ShowMessageWithDetails(prompt, details);
     return seen;
 }
 
@@ -49,6 +52,7 @@ TEST(QtPrompts, ShowsTextButtonsIconAndDefaultAndReturnsTheChoice) {
         ShowAndPress({"Failed.", PromptButtons::kOk, PromptIcon::kExclamation, PromptAnswer::kOk},
                      QMessageBox::Ok, answer);
     EXPECT_EQ(failure.icon, QMessageBox::Warning);
+    EXPECT_EQ(failure.informative, "");
     EXPECT_EQ(failure.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(answer, PromptAnswer::kOk);
 
@@ -57,6 +61,16 @@ TEST(QtPrompts, ShowsTextButtonsIconAndDefaultAndReturnsTheChoice) {
                      QMessageBox::Yes, answer);
     EXPECT_EQ(reset.default_button, QMessageBox::No);
     EXPECT_EQ(answer, PromptAnswer::kYes);
+}
+
+TEST(QtPrompts, DetailsStandUnderTheTextWhichStaysAsItIs) {
+    PromptAnswer answer = PromptAnswer::kCancel;
+    const SeenBox box = ShowAndPress(
+        {"Cannot find.          ", PromptButtons::kOk, PromptIcon::kExclamation, PromptAnswer::kOk},
+        QMessageBox::Ok, answer, "COM1 /dev/ttyS0: busy\nCOM2 /dev/ttyS1: no reply");
+    EXPECT_EQ(box.text, "Cannot find.          ");
+    EXPECT_EQ(box.informative, "COM1 /dev/ttyS0: busy\nCOM2 /dev/ttyS1: no reply");
+    EXPECT_EQ(answer, PromptAnswer::kOk);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ public:
     CHeld_Back_Device(std::unique_ptr<CSerial_Device> device, std::chrono::milliseconds delay)
         : device_(std::move(device)), delay_(delay) {}
 
+    const SerialFault& LastFault() const override { return device_->LastFault(); }
     bool Open(const std::string& path) override { return device_->Open(path); }
     bool Probe(const std::string& path) override { return device_->Probe(path); }
     void Close() override { device_->Close(); }

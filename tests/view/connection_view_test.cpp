@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -85,12 +86,24 @@ TEST_F(ConnectionView, FindFillsTheStatusBoxAndEnablesReadAndSend) {
 
 TEST_F(ConnectionView, AFailedFindShowsTheMessageAndStaysDisconnected) {
     link_.attached = false;
+    // The platform device refused each port; the reasons stand beside the message.
+    link_.faults[1] =
+        MakeFault(SerialFaultKind::kPermissionDenied, SerialStep::kOpen, EACCES, "/dev/ttyS0");
+    link_.faults[1].group = "dialout";
+    link_.faults[2] = MakeFault(SerialFaultKind::kBusy, SerialStep::kLock, EBUSY, "/dev/ttyS1");
+    link_.faults[2].holder_pid = 1234;
+    link_.faults[2].holder_command = "cutecom";
     prompts_.Answer(PromptAnswer::kOk);
     QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
     ASSERT_EQ(prompts_.Messages().size(), 1u);
     EXPECT_EQ(prompts_.Messages()[0].text,
               "Cannot find an Kv8 Interface connected to your PC.          ");
     EXPECT_EQ(prompts_.Messages()[0].icon, PromptIcon::kExclamation);
+    EXPECT_EQ(prompts_.MessageDetails()[0],
+              "COM1 /dev/ttyS0: permission denied: the device belongs to the group dialout, and "
+              "you are not in it; add yourself to the group dialout and log in again\n"
+              "COM2 /dev/ttyS1: busy: held by PID 1234 (cutecom); close the program that holds "
+              "it: PID 1234 (cutecom)");
     EXPECT_FALSE(View()->IsConnected());
     EXPECT_FALSE(Enabled(Command::kReadSetup));
     EXPECT_TRUE(frame_->isEnabled());
