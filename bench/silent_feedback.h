@@ -7,7 +7,7 @@ class CSilent_Feedback : public CConnection_Feedback {
 public:
     void BeginWait() override {}
     void EndWait() override {}
-    void ShowMessage(const std::string&, MessageIcon) override {}
+    void ShowMessage(const std::string&, MessageIcon, const std::string&) override {}
     void OpenProgress(const std::string&) override {}
     void SetProgressLine(const std::string&) override {}
     void SetProgress(int, int) override {}
