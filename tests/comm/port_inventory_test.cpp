@@ -164,4 +164,62 @@ TEST(ApplyPortChoice, StoresTicksOrAsksForOnePort) {
     EXPECT_FALSE(empty_store.Contains(kSettingsSection, kUsePortsKey));
 }
 
+TEST(SerialDeviceMap, TheConsoleIsLeftOutUnlessItWasAssignedByHand) {
+    CMemory_Settings_Store store;
+    // Numbered by an earlier run, before consoles were left out.
+    store.WriteProfileString(kSerialDeviceMapSection, "COM1", "/dev/ttyS0");
+    FakeDevices devices;
+    devices.Plug("/dev/ttyS0");
+    devices.Plug("/dev/ttyUSB0");
+    SerialDeviceSource source = devices.Source();
+    source.left_out = [](const std::string& path) { return path == "/dev/ttyS0"; };
+    PortInventory inventory;
+    ASSERT_TRUE(ScanSerialPorts(store, source, inventory));
+    EXPECT_EQ(Flags(inventory.installed), "010000000000000000000000");
+
+    // Assigned by hand it is the user's choice, and listed; removed, it is left out again.
+    store.WriteProfileString(kSerialDeviceMapSection, "COM1", "");
+    ASSERT_EQ(AssignSerialDevice(store, source, 3, "/dev/ttyS0"), AssignResult::kAssigned);
+    ASSERT_TRUE(ScanSerialPorts(store, source, inventory));
+    EXPECT_EQ(Flags(inventory.installed), "011000000000000000000000");
+    EXPECT_TRUE(RemoveSerialDevice(store, 3));
+    EXPECT_FALSE(RemoveSerialDevice(store, 3));
+    ASSERT_TRUE(ScanSerialPorts(store, source, inventory));
+    EXPECT_EQ(Flags(inventory.installed), "010000000000000000000000");
+}
+
+TEST(SerialDeviceMap, AssignmentNeedsAFreeNumberAndADeviceWithoutOne) {
+    CMemory_Settings_Store store;
+    FakeDevices devices;
+    devices.Plug("/dev/ttyUSB0");  // becomes COM1 at the first scan
+    devices.present.insert("/tmp/kv-sim");
+    PortInventory inventory;
+    ScanSerialPorts(store, devices.Source(), inventory);
+    int other = 0;
+    // clang-format off
+    EXPECT_EQ(AssignSerialDevice(store, devices.Source(), 0, "/tmp/kv-sim"),   AssignResult::kNoSuchPort);
+    EXPECT_EQ(AssignSerialDevice(store, devices.Source(), 25, "/tmp/kv-sim"),  AssignResult::kNoSuchPort);
+    EXPECT_EQ(AssignSerialDevice(store, devices.Source(), 1, "/tmp/kv-sim"),   AssignResult::kPortInUse);
+    EXPECT_EQ(AssignSerialDevice(store, devices.Source(), 2, "/tmp/nothing"),  AssignResult::kNoSuchDevice);
+    EXPECT_EQ(AssignSerialDevice(store, devices.Source(), 2, ""),              AssignResult::kNoSuchDevice);
+    EXPECT_EQ(AssignSerialDevice(store, devices.Source(), 2, "/dev/ttyUSB0", &other),
+              AssignResult::kAlreadyAssigned);
+    // clang-format on
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(DevicePathOfPort(store, 2), "");
+    EXPECT_FALSE(AssignedByHand(store, 2));
+
+    // A number whose device is unplugged is free again.
+    devices.present.erase("/dev/ttyUSB0");
+    EXPECT_EQ(AssignSerialDevice(store, devices.Source(), 1, "/tmp/kv-sim"),
+              AssignResult::kAssigned);
+    EXPECT_EQ(DevicePathOfPort(store, 1), "/tmp/kv-sim");
+    EXPECT_TRUE(AssignedByHand(store, 1));
+    EXPECT_EQ(ComPortNumber("COM24"), 24);
+    EXPECT_EQ(ComPortNumber("com3"), 3);
+    for (const char* bad : {"COM25", "COM0", "COM03", "COM", "LPT1", "COM1x"}) {
+        EXPECT_EQ(ComPortNumber(bad), 0) << bad;
+    }
+}
+
 }  // namespace
