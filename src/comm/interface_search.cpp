@@ -1,7 +1,10 @@
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "comm/kv_connection.h"
 #include "comm/serial_fault_text.h"
+#include "comm/side_by_side_level.h"
 #include "setup/code_tables.h"
 #include "setup/param_ops.h"
 
@@ -53,6 +56,29 @@ std::string CandidateLine(const PortSettings& candidate) {
     std::snprintf(text, sizeof text, "Currently checking serial port COM%d @ %d baud",
                   static_cast<int>(candidate.port), static_cast<int>(candidate.baud));
     return text;
+}
+
+std::string CandidatesLine(const std::vector<int>& ports, int baud) {
+    if (ports.size() == 1) {
+        return CandidateLine(PortSettings{ports.front(), baud, 'N', 8, 1});
+    }
+    // Runs of three or more ports in a row are written first-last.
+    std::string names;
+    for (std::size_t first = 0; first < ports.size();) {
+        std::size_t last = first;
+        while (last + 1 < ports.size() && ports[last + 1] == ports[last] + 1) {
+            ++last;
+        }
+        const bool run = last - first >= 2;
+        names += (names.empty() ? "" : ", ") + ComPortName(ports[first]);
+        if (run) {
+            names += "-" + ComPortName(ports[last]);
+        }
+        first = run ? last + 1 : first + 1;
+    }
+    char rate[32];
+    std::snprintf(rate, sizeof rate, " @ %d baud", baud);
+    return "Currently checking serial ports " + names + rate;
 }
 
 std::string CommunicationsLine(const PortSettings& settings) {
@@ -142,8 +168,12 @@ bool CKv_Connection::IdentifyAt(const PortSettings& candidate, int model) {
     if (link_.Identify(candidate, model)) {
         return true;
     }
-    SerialFault& kept = port_faults_[candidate.port - 1];
-    const SerialFault fault = link_.LastFault();
+    KeepFault(candidate.port, link_.LastFault());
+    return false;
+}
+
+void CKv_Connection::KeepFault(int port, const SerialFault& fault) {
+    SerialFault& kept = port_faults_[port - 1];
     // The first of equally telling reasons stays: the earliest setting tried.
     if (!kept.Failed() || FaultRank(fault.kind) > FaultRank(kept.kind)) {
         kept = fault;
@@ -151,7 +181,6 @@ bool CKv_Connection::IdentifyAt(const PortSettings& candidate, int model) {
             kept.kind = SerialFaultKind::kNoReply;  // a link that could not say why
         }
     }
-    return false;
 }
 
 std::string CKv_Connection::SearchFailureDetails() const {
@@ -173,40 +202,116 @@ bool CKv_Connection::RunCandidates(int model) {
     const int total = CountCandidates(inventory_);
     feedback_.OpenProgress(SearchTopLine(model));
     feedback_.SetProgress(0, total);
+    std::vector<int> ports;
+    for (int port = 1; port <= kComPortCount; ++port) {
+        if (UsablePort(inventory_, port)) {
+            ports.push_back(port);
+        }
+    }
     int done = 0;
+    SearchEnd end = SearchEnd::kExhausted;
     for (int baud_code : kSearchBaudOrder) {
-        if (!kHostBaudAllowed[baud_code]) {
+        if (!kHostBaudAllowed[baud_code] || end != SearchEnd::kExhausted) {
             continue;
         }
-        for (int port = 1; port <= kComPortCount; ++port) {
-            if (!UsablePort(inventory_, port)) {
+        end = side_by_side_ && ports.size() > 1
+                  ? RunLevelSideBySide(baud_code, ports, model, total, done)
+                  : RunLevelOneAtATime(baud_code, ports, model, total, done);
+    }
+    if (end == SearchEnd::kExhausted) {
+        link_.ResumePort();
+        settings_.port.port = 0;
+    }
+    feedback_.CloseProgress();
+    return end == SearchEnd::kFound;
+}
+
+CKv_Connection::SearchEnd CKv_Connection::RunLevelOneAtATime(int baud_code,
+                                                             const std::vector<int>& ports,
+                                                             int model, int total, int& done) {
+    for (int port : ports) {
+        for (int comm_code : kSearchCommOrder) {
+            if (!kHostCommAllowed[comm_code]) {
                 continue;
             }
-            for (int comm_code : kSearchCommOrder) {
-                if (!kHostCommAllowed[comm_code]) {
-                    continue;
-                }
-                PortSettings candidate = CodesToPortSettings(baud_code, comm_code);
-                candidate.port = port;
-                feedback_.SetProgressLine(CandidateLine(candidate));
-                if (IdentifyAt(candidate, model)) {
-                    settings_ = ConnectionSettings{candidate, baud_code, comm_code};
-                    RememberConnection();
-                    feedback_.CloseProgress();
-                    return true;
-                }
-                feedback_.SetProgress(++done, total);
-                if (feedback_.PumpAndCheckCancel()) {
-                    feedback_.CloseProgress();
-                    return false;
-                }
+            PortSettings candidate = CodesToPortSettings(baud_code, comm_code);
+            candidate.port = port;
+            feedback_.SetProgressLine(CandidateLine(candidate));
+            if (IdentifyAt(candidate, model)) {
+                Found(ConnectionSettings{candidate, baud_code, comm_code});
+                return SearchEnd::kFound;
+            }
+            feedback_.SetProgress(++done, total);
+            if (feedback_.PumpAndCheckCancel()) {
+                return SearchEnd::kCancelled;
             }
         }
     }
-    link_.ResumePort();
-    settings_.port.port = 0;
-    feedback_.CloseProgress();
-    return false;
+    return SearchEnd::kExhausted;
+}
+
+CKv_Connection::SearchEnd CKv_Connection::RunLevelSideBySide(int baud_code,
+                                                             const std::vector<int>& ports,
+                                                             int model, int total, int& done) {
+    std::vector<std::unique_ptr<CKv_Probe>> probes;
+    for (int port : ports) {
+        probes.push_back(link_.OpenProbe(port));
+        if (!probes.back()) {
+            return RunLevelOneAtATime(baud_code, ports, model, total, done);
+        }
+    }
+    std::vector<PortSettings> candidates;
+    std::vector<int> comm_codes;
+    for (int comm_code : kSearchCommOrder) {
+        if (kHostCommAllowed[comm_code]) {
+            candidates.push_back(CodesToPortSettings(baud_code, comm_code));
+            comm_codes.push_back(comm_code);
+        }
+    }
+    if (candidates.empty()) {
+        return SearchEnd::kExhausted;
+    }
+    feedback_.SetProgressLine(CandidatesLine(ports, candidates.front().baud));
+    CSide_By_Side_Level level(std::move(probes), candidates, model);
+    bool cancelled = false;
+    int shown = 0;
+    // The window stays alive and Cancel is seen while the probes run.
+    while (!level.WaitForEnd(kSideBySidePumpInterval)) {
+        const int failures = level.Failures();
+        if (failures != shown) {
+            shown = failures;
+            feedback_.SetProgress(done + shown, total);
+        }
+        if (!cancelled && feedback_.PumpAndCheckCancel()) {
+            cancelled = true;
+            level.Cancel();
+        }
+    }
+    // Each port's reasons in the order its candidates were tried, as one at a time keeps them.
+    for (std::size_t index = 0; index < level.ProbeCount(); ++index) {
+        for (const SerialFault& fault : level.Faults(index)) {
+            KeepFault(ports[index], fault);
+        }
+    }
+    if (cancelled) {
+        return SearchEnd::kCancelled;
+    }
+    const CSide_By_Side_Level::Winner winner = level.Result();
+    if (winner.found) {
+        link_.TakeProbe(level.Probe(winner.probe));
+        PortSettings found = candidates[winner.candidate];
+        found.port = ports[winner.probe];
+        Found(ConnectionSettings{found, baud_code, comm_codes[winner.candidate]});
+        return SearchEnd::kFound;
+    }
+    done += level.Failures();
+    feedback_.SetProgress(done, total);
+    return feedback_.PumpAndCheckCancel() ? SearchEnd::kCancelled : SearchEnd::kExhausted;
+}
+
+void CKv_Connection::Found(const ConnectionSettings& found) {
+    settings_ = found;
+    RememberConnection();
 }
 
 // Written as one group, in this order, so that the next find starts with this connection.

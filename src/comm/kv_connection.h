@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "comm/connection_feedback.h"
 #include "comm/kv_link.h"
@@ -47,6 +49,11 @@ const char* ModelName(int model);
 std::string NotFoundMessage(int model);
 std::string SearchTopLine(int model);
 std::string CandidateLine(const PortSettings& candidate);
+// The second line while several ports are checked at once: "Currently checking serial ports
+// COM1-COM4, COM7 @ 9600 baud". For one port it is CandidateLine.
+std::string CandidatesLine(const std::vector<int>& ports, int baud);
+// How often the window is kept alive while ports are checked side by side.
+inline constexpr std::chrono::milliseconds kSideBySidePumpInterval{50};
 // "COM1 @ 9600-N-8-1", "COM2 @ 19.2K-E-7-1".
 std::string CommunicationsLine(const PortSettings& settings);
 StatusLines StatusFromBanner(const PortSettings& settings, const BannerValues& banner, int model);
@@ -64,6 +71,9 @@ public:
     bool Find(int model);
     // The search alone, as Find runs it; the port is left open on success.
     bool Search(int model);
+    // Whether a full search checks the usable ports side by side, each on a probe of its own
+    // (where the link offers probes), or one at a time. Both find the same interface.
+    void SetSideBySide(bool side_by_side) { side_by_side_ = side_by_side; }
     // Forgets the connection: Disconnect of the current model, and a model switch.
     void Forget();
 
@@ -88,7 +98,17 @@ public:
 
 private:
     bool TryRemembered(int model);
+    enum class SearchEnd { kFound, kCancelled, kExhausted };
     bool RunCandidates(int model);
+    // One baud rate on every usable port: the candidates in the search's order, or every port
+    // at once with the same winner.
+    SearchEnd RunLevelOneAtATime(int baud_code, const std::vector<int>& ports, int model, int total,
+                                 int& done);
+    SearchEnd RunLevelSideBySide(int baud_code, const std::vector<int>& ports, int model, int total,
+                                 int& done);
+    void Found(const ConnectionSettings& found);
+    // Keeps the reason a candidate of the port failed when it tells more than the one kept.
+    void KeepFault(int port, const SerialFault& fault);
     // Identifies at one candidate and keeps the reason when it fails.
     bool IdentifyAt(const PortSettings& candidate, int model);
     // The reason the last transfer exchange failed, as a line of the failure message's details.
@@ -103,6 +123,7 @@ private:
     PortInventory inventory_;
     ConnectionSettings settings_;
     bool connected_ = false;
+    bool side_by_side_ = true;
     StatusLines status_;
     std::array<SerialFault, kComPortCount> port_faults_{};
 };

@@ -105,15 +105,62 @@ bool CRS232::OpenPort(bool probe_only) {
         open_ = false;
         return false;
     }
-    ring_.assign(kRingSize, 0);
-    chunk_unsent_ = 0;
-    stop_requested_ = false;
     write_failed_ = false;
     // No flow control: DTR and RTS stay raised while the port is open.
     device_->SetModemLine(ModemLine::kDtr, true);
     device_->SetModemLine(ModemLine::kRts, true);
-    writer_ = std::thread(&CRS232::WriterThread, this);
+    StartWriter();
     return true;
+}
+
+void CRS232::TakeOpenPort(CRS232& other) {
+    ClosePort();
+    if (!other.open_ || &other == this) {
+        return;
+    }
+    // The device changes hands open, with its line settings, its modem lines and whatever it
+    // has received; only the writers are stopped and started.
+    other.StopWriter();
+    std::swap(device_, other.device_);
+    other.open_ = false;
+    settings_ = other.settings_;
+    port_name_ = other.port_name_;
+    fault_ = other.fault_;
+    write_failed_ = other.write_failed_.load();
+    open_ = true;
+    StartWriter();
+}
+
+void CRS232::InterruptReads() {
+    interrupted_ = true;
+    interrupt_.Signal();
+}
+
+void CRS232::StartWriter() {
+    std::lock_guard<std::mutex> lock(ring_lock_);
+    ring_.assign(kRingSize, 0);
+    ring_head_ = ring_tail_ = ring_count_ = 0;
+    chunk_unsent_ = 0;
+    drop_chunk_ = false;
+    stop_requested_ = false;
+    writer_ = std::thread(&CRS232::WriterThread, this);
+}
+
+void CRS232::StopWriter() {
+    if (writer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(ring_lock_);
+            stop_requested_ = true;
+        }
+        wake_.Signal();
+        writer_.join();
+    }
+    std::lock_guard<std::mutex> lock(ring_lock_);
+    ring_.clear();
+    ring_.shrink_to_fit();
+    ring_head_ = ring_tail_ = ring_count_ = 0;
+    chunk_unsent_ = 0;
+    drop_chunk_ = false;
 }
 
 bool CRS232::ApplySettings() {
@@ -136,14 +183,7 @@ void CRS232::ClosePort() {
     if (!open_) {
         return;
     }
-    if (writer_.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(ring_lock_);
-            stop_requested_ = true;
-        }
-        wake_.Signal();
-        writer_.join();
-    }
+    StopWriter();
     device_->SetModemLine(ModemLine::kDtr, false);
     device_->SetModemLine(ModemLine::kRts, false);
     device_->Close();
@@ -151,12 +191,6 @@ void CRS232::ClosePort() {
     if (SerialTraceOn()) {
         TraceSerial(port_name_ + " closed");
     }
-    std::lock_guard<std::mutex> lock(ring_lock_);
-    ring_.clear();
-    ring_.shrink_to_fit();
-    ring_head_ = ring_tail_ = ring_count_ = 0;
-    chunk_unsent_ = 0;
-    drop_chunk_ = false;
 }
 
 std::size_t CRS232::BytesAvailable() {
@@ -190,7 +224,11 @@ bool CRS232::ReadOneByte(uint8_t& byte, milliseconds timeout) {
             // One last look: a byte that came with the time-out still counts.
             return device_->Read(&byte, 1) == 1;
         }
-        if (device_->WaitReadable(left) == SerialWait::kLost) {
+        if (interrupted_) {
+            return false;
+        }
+        const SerialWait wait = device_->WaitReadableOrWoken(left, interrupt_);
+        if (wait == SerialWait::kLost) {
             NoteLoss();
             return false;
         }

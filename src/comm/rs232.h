@@ -63,6 +63,12 @@ public:
     bool ApplySettings();
     bool IsOpen() const { return open_; }
     void ClosePort();
+    // Takes over the port that `other` has open, as it stands: the line settings, the bytes
+    // received and the fault go with it, and `other` is left closed. Closes this port first.
+    void TakeOpenPort(CRS232& other);
+    // From any thread: every read waiting now or later returns at once with what it has, for
+    // the life of the driver. Stops a probe that is no longer wanted.
+    void InterruptReads();
 
     std::size_t BytesAvailable();
     // At most `maximum` of the bytes waiting now; never waits.
@@ -103,6 +109,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    void StartWriter();
+    void StopWriter();
     void WriterThread();
     // Moves bytes from the ring into the writer's chunk; false when the ring is empty.
     bool TakeChunk(std::vector<uint8_t>& chunk);
@@ -136,4 +144,6 @@ private:
     CWake_Signal wake_;
     std::thread writer_;
     std::atomic<bool> write_failed_{false};
+    CWake_Signal interrupt_;
+    std::atomic<bool> interrupted_{false};
 };

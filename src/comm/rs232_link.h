@@ -16,10 +16,13 @@ public:
     bool ReadSetup(const PortSettings& settings, SetupImage& image) override;
     bool SendSetup(const PortSettings& settings, const SetupImage& image) override;
     SerialFault LastFault() const override { return port_.LastFault(); }
+    std::unique_ptr<CKv_Probe> OpenProbe(int port) override;
+    void TakeProbe(CKv_Probe& probe) override;
     void ReleasePort() override;
     void ResumePort() override;
 
 private:
     CRS232& port_;
+    const CSettings_Store& store_;
     CPort_Sharing_Notice notice_;
 };

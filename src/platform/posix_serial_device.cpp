@@ -172,14 +172,29 @@ public:
     }
 
     SerialWait WaitReadable(std::chrono::milliseconds timeout) override {
+        return WaitForInput(timeout, -1);
+    }
+
+    SerialWait WaitReadableOrWoken(std::chrono::milliseconds timeout,
+                                   const CWake_Signal& wake) override {
+        return WaitForInput(timeout, wake.Descriptor());
+    }
+
+    // Until input comes, the time runs out or the wake-up descriptor (when there is one) is
+    // signalled.
+    SerialWait WaitForInput(std::chrono::milliseconds timeout, int wake) {
         if (descriptor_ < 0 || lost_) {
             return SerialWait::kLost;
         }
-        pollfd port{descriptor_, POLLIN, 0};
+        pollfd fds[2] = {{descriptor_, POLLIN, 0}, {wake, POLLIN, 0}};
+        pollfd& port = fds[0];
         const long long limit = timeout.count() < kLongestPoll ? timeout.count() : kLongestPoll;
-        const int result = poll(&port, 1, limit < 0 ? 0 : static_cast<int>(limit));
+        const int result = poll(fds, 2, limit < 0 ? 0 : static_cast<int>(limit));
         if (result == 0 || (result < 0 && errno == EINTR)) {
             return SerialWait::kTimedOut;
+        }
+        if (result > 0 && port.revents == 0) {
+            return SerialWait::kWoken;
         }
         if (result < 0 || (port.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
             (port.revents & POLLIN) == 0) {

@@ -81,6 +81,13 @@ public:
     // Never blocks. Count taken (0 when the device has no room), or -1 on a write error.
     virtual long Write(const uint8_t* bytes, std::size_t size) = 0;
     virtual SerialWait WaitReadable(std::chrono::milliseconds timeout) = 0;
+    // As WaitReadable, and kWoken as soon as the wake-up signal is given. A device that cannot
+    // be woken waits out the time.
+    virtual SerialWait WaitReadableOrWoken(std::chrono::milliseconds timeout,
+                                           const CWake_Signal& wake) {
+        static_cast<void>(wake);
+        return WaitReadable(timeout);
+    }
     // Until the device has room for output or the wake-up signal is given.
     virtual SerialWait WaitWritable(const CWake_Signal& wake) = 0;
 

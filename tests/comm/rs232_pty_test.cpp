@@ -186,6 +186,43 @@ TEST_P(Rs232DrainTest, EndsOneQuietPeriodAfterTheLastByte) {
 INSTANTIATE_TEST_SUITE_P(Table, Rs232DrainTest, ::testing::ValuesIn(kDrainCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(Rs232PtyTest, InterruptedReadsReturnAtOnceAndStayInterrupted) {
+    ASSERT_TRUE(port_.OpenPort());
+    std::thread interrupter([this] {
+        std::this_thread::sleep_for(milliseconds(200));
+        port_.InterruptReads();
+    });
+    uint8_t buffer[40] = {};
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(port_.ReadUntil(buffer, 27, milliseconds(60000), '\r'), 0u);
+    interrupter.join();
+    EXPECT_EQ(port_.ReadCount(buffer, 27, milliseconds(60000)), 0u);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // not the time-outs
+    port_.ClosePort();
+    EXPECT_FALSE(port_.IsOpen());
+}
+
+TEST_F(Rs232PtyTest, AnOpenPortChangesHandsWithItsSettingsAndInput) {
+    CRS232 probe;
+    probe.SetDevicePathLookup([this](int32_t) { return device_; });
+    ASSERT_TRUE(probe.OpenWith(PortSettings{3, 19200, 'N', 8, 1}));
+    Send("banner\r");
+    port_.TakeOpenPort(probe);
+    EXPECT_FALSE(probe.IsOpen());
+    ASSERT_TRUE(port_.IsOpen());
+    EXPECT_EQ(port_.GetParameters(), (PortSettings{3, 19200, 'N', 8, 1}));
+    EXPECT_EQ(port_.PortName(), "COM3");
+    uint8_t line[16] = {};
+    EXPECT_EQ(port_.ReadUntil(line, 10, milliseconds(5000), '\r'), 7u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(line), "banner\r");
+    port_.WriteString("<*");
+    EXPECT_EQ(Receive(milliseconds(300)), "<*");
+    port_.ClosePort();
+    CRS232 other;
+    other.SetDevicePathLookup([this](int32_t) { return device_; });
+    EXPECT_TRUE(other.OpenPort(true));  // closed for good: the device is free again
+}
+
 TEST_F(Rs232PtyTest, OpeningIsExclusiveAndProbeLeavesThePortFree) {
     CRS232 other;
     other.SetDevicePathLookup([this](int32_t) { return device_; });
