@@ -296,6 +296,10 @@ CKv_Connection::SearchEnd CKv_Connection::RunLevelSideBySide(int baud_code,
     if (cancelled) {
         return SearchEnd::kCancelled;
     }
+    // Every failure counted, as one at a time counts them, the winner's level included.
+    if (level.Failures() != shown) {
+        feedback_.SetProgress(done + level.Failures(), total);
+    }
     const CSide_By_Side_Level::Winner winner = level.Result();
     if (winner.found) {
         link_.TakeProbe(level.Probe(winner.probe));
@@ -305,7 +309,6 @@ CKv_Connection::SearchEnd CKv_Connection::RunLevelSideBySide(int baud_code,
         return SearchEnd::kFound;
     }
     done += level.Failures();
-    feedback_.SetProgress(done, total);
     return feedback_.PumpAndCheckCancel() ? SearchEnd::kCancelled : SearchEnd::kExhausted;
 }
 

@@ -112,14 +112,18 @@ TEST_F(KvctlConnection, SearchOrderFindsTheSixteenthCandidateAndRemembersIt) {
     StartKvsim(2, {"--host", "19200-E-7-1"});
     const CommandResult result = Kvctl({"find"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(CountOf(result.err, kChecking), 16) << result.err;
     EXPECT_NE(result.err.find("Searching for the Kv8 Interface on the specified serial ports\n"),
               std::string::npos);
-    EXPECT_EQ(CountOf(result.err, "Currently checking serial port COM2 @ 19200 baud\n"), 2);
-    // Progress after each failed candidate: 1 to 15 of 20.
-    for (const char* percent : {"  0%\n", "  5%\n", " 50%\n", " 75%\n"}) {
-        EXPECT_EQ(CountOf(result.err, percent), 1) << percent;
+    // Both ports are checked side by side, one line for each baud rate tried.
+    EXPECT_EQ(CountOf(result.err, kChecking), 4) << result.err;
+    for (const char* rate : {"9600", "4800", "2400", "19200"}) {
+        const std::string line =
+            std::string("Currently checking serial ports COM1, COM2 @ ") + rate + " baud\n";
+        EXPECT_EQ(CountOf(result.err, line), 1) << line;
     }
+    // Progress as candidates fail: the 15 before the sixteenth, of 20.
+    EXPECT_EQ(CountOf(result.err, "  0%\n"), 1);
+    EXPECT_EQ(CountOf(result.err, " 75%\n"), 1);
     EXPECT_EQ(CountOf(result.err, " 80%\n"), 0);
     EXPECT_EQ(result.out,
               "Communications   = COM2 @ 19.2K-E-7-1\n"
@@ -213,7 +217,7 @@ TEST_F(KvctlConnection, InterruptCancelsTheSearch) {
     EXPECT_EQ(WEXITSTATUS(status), 130);
     const std::string err = Slurp(err_path);
     EXPECT_LT(CountOf(err, kChecking), 20) << err;
-    EXPECT_EQ(err.substr(err.rfind('%')), "%\nkvctl: cancelled\n") << err;
+    EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1), "kvctl: cancelled\n") << err;
     EXPECT_EQ(Setting("ComPort"), -999);
 }
 
