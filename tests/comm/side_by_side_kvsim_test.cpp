@@ -40,7 +40,7 @@ protected:
         holder_.SetDevicePathLookup([this](int32_t) { return devices_[1]; });
         ASSERT_TRUE(holder_.OpenWith(PortSettings{1, 9600, 'N', 8, 1}));
         devices_[2] = dir_.File("gone");
-        const char* hosts[] = {"9600-E-7-1", "4800-N-8-1", "2400-N-8-1"};
+        const char* hosts[] = {"9600-O-7-1", "4800-N-8-1", "2400-N-8-1"};
         for (int i = 0; i < 3; ++i) {
             devices_[3 + i] = dir_.File("kv" + std::to_string(3 + i));
             ASSERT_TRUE(kvsims_[i].Start(KVSIM_PATH,
