@@ -59,6 +59,8 @@ std::string Rs232Text(const PARAM_KV& record, int slot) {
     return std::string(baud_text) + " @ " + comm_text;
 }
 
+}  // namespace
+
 std::string ChanIdText(const PARAM_KV& record, int row, int model) {
     const int channel = ChannelNumber(record, row, model);
     switch (record.chan_id_kind[row - 1]) {
@@ -72,6 +74,8 @@ std::string ChanIdText(const PARAM_KV& record, int row, int model) {
             return kUnknownText;
     }
 }
+
+namespace {
 
 std::string CutText(std::string_view text, std::size_t shown) {
     return text.size() > shown ? std::string(text.substr(0, shown)) + kCutMark : std::string(text);
