@@ -54,6 +54,8 @@ public:
 
     // The line the interface's port is set to now: the host link, or 57600 N-8-1 in a transfer.
     const SimLine& Line() const { return line_; }
+    // The host link, where readings go out; it follows an accepted setup.
+    const SimLine& HostLink() const { return config_.host_link; }
     // Bytes that reached the port at its own settings. Returns the answer to send.
     std::vector<uint8_t> Receive(const uint8_t* bytes, std::size_t size);
     // Bytes sent at other settings are noise to a UART: whatever was pending is lost.

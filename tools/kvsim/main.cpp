@@ -16,6 +16,7 @@
 
 #include "kv_simulator.h"
 #include "pty_port.h"
+#include "reading_control.h"
 #include "setup/code_tables.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
@@ -29,6 +30,10 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 // Output leaves in slices of this length of line time, as a UART would send it.
 constexpr std::chrono::milliseconds kOutputSlice{5};
+// After a command the interface answers and sends no reading for this long.
+constexpr std::chrono::milliseconds kCommandQuiet{1000};
+// What the host's input queue holds before bytes are lost (a tty keeps 4096).
+constexpr std::size_t kHostRoom = 4000;
 
 const char* const kUsage =
     "usage: kvsim --link PATH [options]\n"
@@ -42,12 +47,24 @@ const char* const kUsage =
     "  --firmware-date TEXT\n"
     "  --log FILE              write every command received to FILE\n"
     "  --misbehave KIND        silence, garbage, short-dump, differing-dumps, wrong-echo,\n"
-    "                          missing-banner-line or hang-up-mid-dump\n";
+    "                          missing-banner-line or hang-up-mid-dump\n"
+    "Readings at the host link:\n"
+    "  --nominal VALUE         the value the readings wander around (default 1.0)\n"
+    "  --press CHANNEL|all     whose read switch a press works (default all)\n"
+    "  --press-every MS        press it every MS milliseconds; SIGUSR1 presses it once\n"
+    "  --continuous-every MS   time between readings of Cont Read (default 100)\n"
+    "  --control FIFO          commands, one a line: press CHANNEL|all, flood on|off,\n"
+    "                          nominal VALUE, count\n"
+    "  --flood                 readings at the line's full rate\n";
 
 volatile sig_atomic_t g_stop = 0;
 
 void OnStopSignal(int) {
     g_stop = 1;
+}
+
+void OnPressSignal(int) {
+    g_press_requested = 1;
 }
 
 struct Options {
@@ -56,6 +73,7 @@ struct Options {
     std::string log_file;
     std::string host;
     SimConfig config;
+    ReadingOptions readings;
 };
 
 int Usage() {
@@ -66,10 +84,21 @@ int Usage() {
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--flood") {
+            options.readings.flood = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return false;
         }
         const std::string value = argv[++i];
+        bool reading_option = false;
+        if (TakeReadingOption(name, value, options.readings, reading_option)) {
+            continue;
+        }
+        if (reading_option) {
+            return false;
+        }
         if (name == "--link") {
             options.link = value;
         } else if (name == "--model" && (value == "kv4" || value == "kv8")) {
@@ -108,33 +137,84 @@ Clock::duration ByteTime(const SimLine& line) {
 
 class CSim_Runner {
 public:
-    CSim_Runner(CPty_Port& port, CKv_Simulator& simulator, std::ofstream& log)
-        : port_(port), simulator_(simulator), log_(log), start_(Clock::now()) {}
+    CSim_Runner(CPty_Port& port, CKv_Simulator& simulator, CReading_Control& readings,
+                std::ofstream& log)
+        : port_(port),
+          simulator_(simulator),
+          readings_(readings),
+          image_(simulator.Image()),
+          log_(log),
+          start_(Clock::now()) {}
 
     int Run() {
         while (g_stop == 0) {
-            pollfd master{port_.Descriptor(), POLLIN, 0};
-            const int result = poll(&master, 1, PollTimeout());
+            pollfd fds[2] = {{port_.Descriptor(), POLLIN, 0},
+                             {readings_.ControlDescriptor(), POLLIN, 0}};
+            const int result = poll(fds, fds[1].fd >= 0 ? 2 : 1, PollTimeout());
             if (result < 0 && errno != EINTR) {
                 return kExitFailure;
             }
-            if (result > 0 && (master.revents & POLLIN) != 0) {
+            if (result > 0 && (fds[0].revents & POLLIN) != 0) {
                 Receive();
             }
+            if (result > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0 &&
+                !readings_.ReadControl(Clock::now()).empty()) {
+                PrintCount();
+            }
+            QueueReadings();
             if (!SendDue()) {
-                return kExitOk;  // hung up on purpose
+                break;  // hung up on purpose
             }
         }
+        PrintCount();
         return kExitOk;
     }
 
 private:
     int PollTimeout() const {
-        if (output_.empty()) {
+        Clock::time_point wake = readings_.NextDue();
+        if (!output_.empty()) {
+            wake = std::min(wake, next_send_);
+        }
+        if (wake == Clock::time_point::max()) {
             return -1;
         }
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_send_ - Clock::now());
-        return wait.count() < 0 ? 0 : static_cast<int>(wait.count());
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+        return wait.count() < 0 ? 0 : static_cast<int>(std::min<long>(wait.count(), 60000));
+    }
+
+    // Readings go out at the host link while no command is being answered, as the interface
+    // sends them; a reading that the host has no room for is lost, as on a real line.
+    void QueueReadings() {
+        const Clock::time_point now = Clock::now();
+        std::vector<SimOutput> outputs = readings_.Take(now, output_.size());
+        const bool line_free = simulator_.Line() == simulator_.HostLink() &&
+                               port_.SettingsMatch(simulator_.Line()) &&
+                               now - last_received_ >= kCommandQuiet && !hang_up_;
+        for (SimOutput& output : outputs) {
+            if (!line_free || port_.HostQueued() + output_.size() > kHostRoom) {
+                readings_lost_ += output.readings;
+                continue;
+            }
+            if (output_.empty()) {
+                next_send_ = now;
+                byte_time_ = ByteTime(simulator_.Line());
+            }
+            output_.insert(output_.end(), output.bytes.begin(), output.bytes.end());
+            reading_ends_.push_back({sent_total_ + output_.size(), output.readings});
+        }
+    }
+
+    void CountSent() {
+        while (!reading_ends_.empty() && reading_ends_.front().first <= sent_total_) {
+            readings_sent_ += reading_ends_.front().second;
+            reading_ends_.pop_front();
+        }
+    }
+
+    void PrintCount() {
+        std::printf("kvsim: %zu readings sent, %zu lost\n", readings_sent_, readings_lost_);
+        std::fflush(stdout);
     }
 
     void Receive() {
@@ -151,7 +231,12 @@ private:
                 SimLineText(simulator_.Line()) + ")");
             return;
         }
+        last_received_ = Clock::now();
         std::vector<uint8_t> answer = simulator_.Receive(bytes, size);
+        if (std::memcmp(&image_, &simulator_.Image(), sizeof image_) != 0) {
+            image_ = simulator_.Image();
+            readings_.SetImage(image_);  // an accepted setup: readings follow it
+        }
         for (const std::string& line : simulator_.TakeLog()) {
             Log(line);
         }
@@ -187,6 +272,7 @@ private:
             output_.erase(output_.begin(), output_.begin() + written);
             sent_total_ += static_cast<std::size_t>(written);
             next_send_ += byte_time_ * written;
+            CountSent();
         }
         return true;
     }
@@ -203,6 +289,12 @@ private:
 
     CPty_Port& port_;
     CKv_Simulator& simulator_;
+    CReading_Control& readings_;
+    PARAM_KV image_;
+    Clock::time_point last_received_{};
+    std::deque<std::pair<std::size_t, std::size_t>> reading_ends_;  // byte count, readings
+    std::size_t readings_sent_ = 0;
+    std::size_t readings_lost_ = 0;
     std::ofstream& log_;
     Clock::time_point start_;
     std::deque<uint8_t> output_;
@@ -264,6 +356,9 @@ int main(int argc, char** argv) {
     action.sa_handler = OnStopSignal;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    struct sigaction press {};
+    press.sa_handler = OnPressSignal;
+    sigaction(SIGUSR1, &press, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     CPty_Port port;
@@ -276,6 +371,12 @@ int main(int argc, char** argv) {
                 options.config.kv4 ? "Kv4" : "Kv8", SimLineText(options.config.host_link).c_str(),
                 port.DevicePath().c_str(), options.link.c_str());
     std::fflush(stdout);
-    CSim_Runner runner(port, simulator, log);
+    CReading_Control readings(options.readings, image, options.config.kv4);
+    if (!readings.OpenControl()) {
+        std::fprintf(stderr, "kvsim: cannot make the control FIFO %s\n",
+                     options.readings.control_path.c_str());
+        return kExitFailure;
+    }
+    CSim_Runner runner(port, simulator, readings, log);
     return runner.Run();
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -114,4 +115,10 @@ std::string CPty_Port::SettingsText() const {
     std::snprintf(text, sizeof text, "%d baud, %d stop bits",
                   static_cast<int>(BaudOf(cfgetospeed(&tio))), (tio.c_cflag & CSTOPB) ? 2 : 1);
     return text;
+}
+
+std::size_t CPty_Port::HostQueued() const {
+    int queued = 0;
+    return ioctl(device_, FIONREAD, &queued) == 0 && queued > 0 ? static_cast<std::size_t>(queued)
+                                                                : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "kv_simulator.h"
@@ -22,6 +23,8 @@ public:
     // Whether the program's end is set to the line: the rate and the stop bits are what a
     // pseudo-terminal carries (it keeps no data size or parity of its own).
     bool SettingsMatch(const SimLine& line) const;
+    // Bytes sent that the program's end has not read yet.
+    std::size_t HostQueued() const;
     // What the program's end is set to, as far as it can be seen, for the log.
     std::string SettingsText() const;
 
