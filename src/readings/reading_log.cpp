@@ -1,0 +1,95 @@
+#include "readings/reading_log.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "setup/control_notation.h"
+#include "setup/param_ops.h"
+
+namespace {
+
+constexpr int kTagWidth = 4;
+constexpr int kValueWidth = 12;
+
+struct Parts {
+    std::tm time{};
+    int milliseconds = 0;
+};
+
+Parts Split(LogClock::time_point when, bool utc) {
+    const auto since = when.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    const std::time_t t = static_cast<std::time_t>(seconds.count());
+    Parts parts;
+    // Both are standard C and called from one thread at a time.
+    parts.time = utc ? *std::gmtime(&t) : *std::localtime(&t);
+    parts.milliseconds = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since - seconds).count());
+    return parts;
+}
+
+// A CSV field: quoted when it holds a comma, a quote mark or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string ChannelTag(const PARAM_KV& record, int model, const DecodedPacket& packet) {
+    if (packet.raw) {
+        return "raw";
+    }
+    if (packet.row == 0) {
+        return "?";
+    }
+    if (const char letter = ChannelLetter(record, packet.row, model); letter != 0) {
+        return std::string(1, letter);
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", packet.channel);
+    return number;
+}
+
+std::string IsoTimestamp(LogClock::time_point when) {
+    const Parts parts = Split(when, true);
+    char text[48];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts.time);
+    std::snprintf(text + length, sizeof text - length, ".%03dZ", parts.milliseconds);
+    return text;
+}
+
+std::string ClockTime(LogClock::time_point when) {
+    const Parts parts = Split(when, false);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%H:%M:%S", &parts.time);
+    std::snprintf(text + length, sizeof text - length, ".%03d", parts.milliseconds);
+    return text;
+}
+
+std::string TerminalLine(const PARAM_KV& record, int model, LogClock::time_point when,
+                         const DecodedPacket& packet) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s  %-*s %*s  ", ClockTime(when).c_str(), kTagWidth,
+                  ChannelTag(record, model, packet).c_str(), kValueWidth,
+                  packet.value_text.c_str());
+    return line + ("\"" + EncodeControlText(packet.bytes) + "\"");
+}
+
+std::string CsvHeader() {
+    return "time,channel,value,text";
+}
+
+std::string CsvLine(LogClock::time_point when, const DecodedPacket& packet) {
+    std::string channel = packet.raw        ? "raw"
+                          : packet.row == 0 ? "?"
+                                            : std::to_string(packet.channel);
+    return IsoTimestamp(when) + "," + channel + "," + CsvField(packet.value_text) + "," +
+           CsvField(EncodeControlText(packet.bytes));
+}

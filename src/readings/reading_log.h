@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "readings/reading_decoder.h"
+#include "setup/param_kv.h"
+
+// How a reading is written down: a line on the terminal and a row of a CSV file.
+
+using LogClock = std::chrono::system_clock;
+
+// The channel as the user knows it: the letter while letters are offered ("A"), else the
+// two-digit number ("27"); "?" when the text does not name it; "raw" for a packet that fits
+// no channel's text.
+std::string ChannelTag(const PARAM_KV& record, int model, const DecodedPacket& packet);
+
+// "2026-12-12T17:50:01.123Z": UTC, so that files from different places sort together.
+std::string IsoTimestamp(LogClock::time_point when);
+// "17:50:01.123", local time.
+std::string ClockTime(LogClock::time_point when);
+
+// "17:50:01.123  A       2.5001  "01,    2.5001{CR}"" (time, channel, value, the packet in
+// the notation between quote marks).
+std::string TerminalLine(const PARAM_KV& record, int model, LogClock::time_point when,
+                         const DecodedPacket& packet);
+
+// "time,channel,value,text"
+std::string CsvHeader();
+// The channel column holds the channel number, "?" or "raw"; the value column is empty
+// without a value; the text is the packet in the notation.
+std::string CsvLine(LogClock::time_point when, const DecodedPacket& packet);
