@@ -144,19 +144,24 @@ bool CKv_Connection::Search(int model) {
     return TryRemembered(model) || RunCandidates(model);
 }
 
+ConnectionSettings RememberedConnection(const CSettings_Store& store) {
+    ConnectionSettings remembered;
+    remembered.port.port = store.GetProfileInt(kSettingsSection, kComPortKey, kNoComPort);
+    remembered.port.baud = store.GetProfileInt(kSettingsSection, kBaudRateKey, 9600);
+    remembered.port.parity = store.GetProfileInt(kSettingsSection, kParityKey, 'N');
+    remembered.port.data_bits = store.GetProfileInt(kSettingsSection, kDataBitsKey, 8);
+    remembered.port.stop_bits = store.GetProfileInt(kSettingsSection, kStopBitsKey, 1);
+    remembered.baud_code = store.GetProfileInt(kSettingsSection, kBaudRateCodeKey, kBaud9600Code);
+    remembered.comm_code = store.GetProfileInt(kSettingsSection, kCommParamCodeKey, 0);
+    return remembered;
+}
+
 bool CKv_Connection::TryRemembered(int model) {
     const int port = store_.GetProfileInt(kSettingsSection, kComPortKey, kNoComPort);
     if (!UsablePort(inventory_, port)) {
         return false;
     }
-    ConnectionSettings remembered;
-    remembered.port.port = port;
-    remembered.port.baud = store_.GetProfileInt(kSettingsSection, kBaudRateKey, 9600);
-    remembered.port.parity = store_.GetProfileInt(kSettingsSection, kParityKey, 'N');
-    remembered.port.data_bits = store_.GetProfileInt(kSettingsSection, kDataBitsKey, 8);
-    remembered.port.stop_bits = store_.GetProfileInt(kSettingsSection, kStopBitsKey, 1);
-    remembered.baud_code = store_.GetProfileInt(kSettingsSection, kBaudRateCodeKey, kBaud9600Code);
-    remembered.comm_code = store_.GetProfileInt(kSettingsSection, kCommParamCodeKey, 0);
+    const ConnectionSettings remembered = RememberedConnection(store_);
     if (!IdentifyAt(remembered.port, model)) {
         return false;
     }

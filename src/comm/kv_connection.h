@@ -28,6 +28,10 @@ inline constexpr const char* kBaudRateCodeKey = "BaudRateCode";
 inline constexpr const char* kCommParamCodeKey = "CommParamCode";
 inline constexpr int kNoComPort = -1;
 
+// The connection the settings store remembers, with the defaults for missing keys; its port
+// is kNoComPort when none was found yet.
+ConnectionSettings RememberedConnection(const CSettings_Store& store);
+
 // The four lines of the connection status box; all empty while not connected.
 struct StatusLines {
     std::string communications;

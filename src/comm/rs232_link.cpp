@@ -70,9 +70,15 @@ bool CRS232_Link::SendSetup(const PortSettings& settings, const SetupImage& imag
 }
 
 void CRS232_Link::ReleasePort() {
+    if (holder_ != nullptr) {
+        holder_->LetGo();
+    }
     notice_.Release();
 }
 
 void CRS232_Link::ResumePort() {
     notice_.Resume();
+    if (holder_ != nullptr) {
+        holder_->TakeBack();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/kv_link.h"
+#include "comm/port_holder.h"
 #include "comm/port_sharing_notice.h"
 #include "comm/rs232.h"
 #include "setup/settings_store.h"
@@ -20,9 +21,12 @@ public:
     void TakeProbe(CKv_Probe& probe) override;
     void ReleasePort() override;
     void ResumePort() override;
+    // The program's own holder of the port, released and resumed with the serial test program.
+    void SetPortHolder(CPort_Holder* holder) { holder_ = holder; }
 
 private:
     CRS232& port_;
     const CSettings_Store& store_;
     CPort_Sharing_Notice notice_;
+    CPort_Holder* holder_ = nullptr;
 };
