@@ -20,6 +20,9 @@ public:
 
     CKv_Connection& Connection() { return *connection_; }
     CQt_Connection_Feedback& Feedback() { return feedback_; }
+    // The program's own holder of the port (the readings monitor): exchanges take the port
+    // from it and give it back.
+    void SetPortHolder(CPort_Holder* holder) { port_link_.SetPortHolder(holder); }
     // The Available Serial Ports dialog, modal.
     void ChooseSerialPorts();
 

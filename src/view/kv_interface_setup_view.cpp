@@ -11,6 +11,7 @@
 #include "setup/param_ops.h"
 #include "view/connection_commands.h"
 #include "view/form_choices.h"
+#include "view/monitor_window.h"
 #include "widgets/dialog_units.h"
 
 namespace {
@@ -47,6 +48,7 @@ CKv_Interface_SetupView::CKv_Interface_SetupView(CKv_Interface_SetupDoc& doc, QW
 }
 
 CKv_Interface_SetupView::~CKv_Interface_SetupView() {
+    commands_->SetPortHolder(nullptr);
     doc_.SetView(nullptr);
 }
 
@@ -306,6 +308,21 @@ void CKv_Interface_SetupView::AfterSearch() {
         close_after_search_ = false;
         Q_EMIT CloseAfterSearch();
     }
+}
+
+void CKv_Interface_SetupView::OnMonitorReadings() {
+    CommitPendingEdit();
+    if (!monitor_) {
+        MonitorConnection connection{
+            [this]() -> std::optional<PortSettings> {
+                return connected_ ? std::optional<PortSettings>(connection_.port) : std::nullopt;
+            },
+            [this] { OnFind(); }};
+        // A window of its own, beside the main window rather than inside it.
+        monitor_ = std::make_unique<CMonitor_Window>(doc_, std::move(connection));
+        commands_->SetPortHolder(monitor_.get());
+    }
+    monitor_->Start();
 }
 
 void CKv_Interface_SetupView::OnAvailableSerialPorts() {

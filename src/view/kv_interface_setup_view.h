@@ -14,6 +14,7 @@
 class CChannel_Dialogs;
 class CConnection_Commands;
 class CKv_Grid;
+class CMonitor_Window;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -56,6 +57,9 @@ public:
     // The main window is asked to close while a search runs: stops the search and returns
     // true; `CloseAfterSearch` follows once the command has ended. False when no search runs.
     bool StopSearchForClose();
+    // Transfer > Monitor Readings: the window that holds the host port and shows the readings.
+    void OnMonitorReadings();
+    CMonitor_Window* MonitorWindow() const { return monitor_.get(); }
     // The driver, the exchanges and the connection behind these commands (tests replace the
     // interface link there).
     CConnection_Commands& ConnectionCommands();
@@ -115,4 +119,5 @@ private:
     QLabel* instructions_ = nullptr;
     std::array<QLabel*, 4> status_lines_{};
     std::unique_ptr<CConnection_Commands> commands_;
+    std::unique_ptr<CMonitor_Window> monitor_;
 };

@@ -30,8 +30,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 // Output leaves in slices of this length of line time, as a UART would send it.
 constexpr std::chrono::milliseconds kOutputSlice{5};
-// After a command the interface answers and sends no reading for this long.
-constexpr std::chrono::milliseconds kCommandQuiet{1000};
+// After a command the interface answers and sends no reading for this long: long enough for
+// the banner and the quiet time the program waits for after it.
+constexpr std::chrono::milliseconds kCommandQuiet{3000};
 // What the host's input queue holds before bytes are lost (a tty keeps 4096).
 constexpr std::size_t kHostRoom = 4000;
 
@@ -232,6 +233,11 @@ private:
             return;
         }
         last_received_ = Clock::now();
+        // A command stops the readings: those not yet on the line are not sent.
+        if (!reading_ends_.empty()) {
+            output_.clear();
+            reading_ends_.clear();
+        }
         std::vector<uint8_t> answer = simulator_.Receive(bytes, size);
         if (std::memcmp(&image_, &simulator_.Image(), sizeof image_) != 0) {
             image_ = simulator_.Image();
