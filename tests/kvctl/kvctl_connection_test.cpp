@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "settings/qt_settings_store.h"
@@ -469,6 +470,73 @@ TEST_F(KvctlConnection, VerboseTracesEveryExchangeAndTheTraceIsOffOtherwise) {
     EXPECT_NE(trace.find(" ... "), std::string::npos);
     EXPECT_NE(trace.find("read setup: done"), std::string::npos);
     EXPECT_NE(Kvctl({"--verbose", "find"}).err.find("kv.serial: "), std::string::npos);
+// Readings of four kinds and a packet that fits no channel, as the interface sends them.
+void MonitoredSetup(PARAM_KV& record) {
+    record.read_switch[0] = 5;  // A: a command to the host, which fits no channel's text
+    std::memcpy(record.read_switch_text[0], "bad:text\r", 9);
+    record.chan_id_kind[1] = 2;  // B: "B,    5.0001"
+    record.output_order[1] = 1;
+    record.meas_format[2] = 0;  // C: "5.0001,Bore" and CR LF
+    record.output_order[2] = 4;
+    std::memcpy(record.chan_label[2], "Bore", 4);
+    record.eop_code[2] = 2;
+    record.meas_format[3] = 2;  // D: MUX10 "04A+005.0001"
+    for (int row = 5; row <= 9; ++row) {
+        record.gage_type[row - 1] = 7;
+    }
+}
+
+TEST_F(KvctlConnection, MonitorPrintsAndLogsEveryReadingByItsChannel) {
+    const std::string setup = SetupFile("monitored.vlmw_kv", MonitoredSetup);
+    const std::string fifo = dir_.File("control");
+    StartKvsim(1, {"--setup", setup, "--control", fifo, "--nominal", "5"});
+    Remember(1, 9600, 'N', 8, 1, 5, 0);
+    // The presses come once kvctl holds the port.
+    std::thread presses([&fifo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        std::ofstream(fifo) << "press B\npress C\npress D\npress A\npress B\n";
+    });
+    const std::string csv = dir_.File("readings.csv");
+    const CommandResult result =
+        Kvctl({"monitor", "--setup", setup, "--count", "5", "--duration", "30", "--csv", csv});
+    presses.join();
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find("Monitoring COM1 @ 9600-N-8-1"), std::string::npos) << result.err;
+    EXPECT_EQ(CountOf(result.out, "\n"), 5) << result.out;
+    EXPECT_EQ(CountOf(result.out, " raw "), 1) << result.out;
+    EXPECT_EQ(CountOf(result.out, "\"bad:text{CR}\""), 1) << result.out;
+
+    std::istringstream lines(Slurp(csv));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "time,channel,value,text\r");
+    const char* const channels[] = {"2", "3", "4", "raw", "2"};
+    for (const char* channel : channels) {
+        ASSERT_TRUE(std::getline(lines, line)) << channel;
+        std::vector<std::string> fields;
+        std::istringstream parts(line.substr(0, line.size() - 1));
+        for (std::string field; std::getline(parts, field, ',');) {
+            fields.push_back(field);
+        }
+        ASSERT_GE(fields.size(), 4u) << line;
+        EXPECT_EQ(fields[0].size(), 24u) << line;  // 2026-12-12T17:50:01.042Z
+        EXPECT_EQ(fields[1], channel) << line;
+        if (std::string(channel) == "raw") {
+            EXPECT_EQ(fields[2], "") << line;
+        } else {
+            EXPECT_NEAR(std::stod(fields[2]), 5.0, 0.05) << line;
+        }
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+TEST_F(KvctlConnection, MonitorWithoutAConnectionFindsTheInterfaceFirst) {
+    StartKvsim(2, {});
+    const CommandResult result = Kvctl({"monitor", "--duration", "0.5"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_GT(CountOf(result.err, kChecking), 0) << result.err;
+    EXPECT_NE(result.err.find("Monitoring COM2 @ 9600-N-8-1"), std::string::npos) << result.err;
+    EXPECT_EQ(Setting("ComPort"), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -42,15 +43,17 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     CTemp_Dir dir;
     PARAM_KV held;
     ResetToDefaults(held, kModelKv8);
-    held.chan_id_kind[0] = kChanIdNumber;
-    held.output_order[0] = kOrderIdMeas;
+    for (int row = 1; row <= 9; ++row) {
+        held.chan_id_kind[row - 1] = kChanIdNumber;
+        held.output_order[row - 1] = kOrderIdMeas;
+    }
     NormalizeParams(held, kModelKv8);
     ASSERT_TRUE(WriteSetupFile(dir.File("held.vlmw_kv"), held));
     CBackground_Process kvsim;
     const std::string link = dir.File("kv");
     ASSERT_TRUE(kvsim.Start(KVSIM_PATH,
-                            {"--link", link, "--setup", dir.File("held.vlmw_kv"), "--press", "A",
-                             "--press-every", "50", "--nominal", "2.5"},
+                            {"--link", link, "--setup", dir.File("held.vlmw_kv"), "--press-every",
+                             "200", "--nominal", "2.5"},
                             dir.File("kvsim.out")));
     ASSERT_TRUE(kvsim.WaitForPath(link)) << Slurp(dir.File("kvsim.out"));
 
@@ -83,6 +86,11 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     ASSERT_TRUE(WaitFor([&] { return monitor->Table()->item(0, 2)->text().toInt() >= 5; }));
     EXPECT_EQ(monitor->Table()->item(0, 0)->text(), "A");
     EXPECT_TRUE(monitor->RawLog()->toPlainText().contains(QStringLiteral("\"01,    2.")));
+    // The picture in the README and the user's guide, when asked for.
+    if (const char* picture = std::getenv("KV_MONITOR_SCREENSHOT")) {
+        QTest::qWait(3000);
+        monitor->grab().save(QString::fromLocal8Bit(picture));
+    }
 
     // Find takes the port from the monitor and gives it back.
     QTest::mouseClick(frame.View()->FindButton(), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "comm/rs232_link.h"
 #include "interrupt.h"
 #include "kvctl.h"
+#include "monitor.h"
 #include "platform/terminal.h"
 #include "progress_line.h"
 #include "settings/qt_settings_store.h"
@@ -132,4 +133,10 @@ int RunSend(const TransferOptions& options) {
         return Failed();
     }
     return kExitOk;
+}
+
+int RunMonitor(const MonitorOptions& options) {
+    Session session;
+    const int status = MonitorReadings(session.store, session.link, session.connection, options);
+    return status == kExitFailure ? Failed() : status;
 }

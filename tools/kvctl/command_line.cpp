@@ -99,6 +99,8 @@ private:
     std::string read_model_;
     TransferOptions send_;
     std::string send_model_;
+    MonitorOptions monitor_;
+    std::string monitor_model_;
     std::string help_topic_;
     bool verbose_ = false;
 };
@@ -181,6 +183,26 @@ void CKvctl_Command_Line::AddConnectionCommands() {
     AddModelOption(*send, send_model_,
                    "The model to look for; it must be the file's model (default: the file's)");
     AddFileArgument(*send, send_.file, "The setup file to send");
+
+    CLI::App* monitor =
+        Add("monitor", "Print the readings the interface sends, one line each", [this] {
+            monitor_.model = ModelOf(monitor_model_);
+            return RunMonitor(monitor_);
+        });
+    AddModelOption(*monitor, monitor_model_,
+                   "The model to look for (default: the setup's, or kv8)");
+    monitor
+        ->add_option("--setup", monitor_.setup,
+                     "Decode by this setup file (default: read the interface's setup first)")
+        ->type_name("FILE");
+    monitor->add_option("--duration", monitor_.duration, "Stop after this many seconds")
+        ->check(CLI::PositiveNumber.description(""))
+        ->type_name("S");
+    monitor->add_option("--count", monitor_.count, "Stop after this many readings")
+        ->check(CLI::PositiveNumber.description(""))
+        ->type_name("N");
+    monitor->add_option("--csv", monitor_.csv, "Also write the readings to FILE, with an ISO time")
+        ->type_name("FILE");
 }
 
 void CKvctl_Command_Line::AddHelpCommand() {

@@ -5,7 +5,7 @@ _kvctl() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="new check show ports find read send help"
+    local commands="new check show ports find read send monitor help"
 
     local command="" word
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
@@ -20,6 +20,11 @@ _kvctl() {
 
     if [[ $prev == -m || $prev == --model ]]; then
         COMPREPLY=($(compgen -W "kv4 kv8" -- "$cur"))
+        return
+    fi
+    if [[ $prev == --setup || $prev == --csv ]]; then
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -f -- "$cur"))
         return
     fi
 
@@ -38,6 +43,7 @@ _kvctl() {
         ports) options+=" --tsv --assign --unassign" ;;
         find) options+=" -m --model --tsv" ;;
         read | send) options+=" -m --model" takes_file=1 ;;
+        monitor) options+=" -m --model --setup --duration --count --csv" ;;
     esac
 
     if [[ $cur == -* || -z $takes_file ]]; then

@@ -36,6 +36,13 @@ struct TransferOptions {
     std::optional<int> model;
     std::string file;
 };
+struct MonitorOptions {
+    std::optional<int> model;
+    std::string setup;      // decode by this setup file; empty: read the interface's setup
+    double duration = 0;    // seconds; 0: until Ctrl+C
+    std::size_t count = 0;  // readings; 0: no limit
+    std::string csv;        // also write the readings here
+};
 
 int RunNew(const NewOptions& options);
 int RunCheck(const std::string& file);
@@ -44,6 +51,7 @@ int RunPorts(const PortsOptions& options);
 int RunFind(const FindOptions& options);
 int RunRead(const TransferOptions& options);
 int RunSend(const TransferOptions& options);
+int RunMonitor(const MonitorOptions& options);
 
 // Messages of kvctl's own, on standard error: "kvctl: " and the text.
 void PrintError(const std::string& text);
