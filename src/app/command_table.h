@@ -20,6 +20,7 @@ enum class Command {
     kAvailablePorts,
     kReadSetup,
     kSendSetup,
+    kMonitorReadings,
     kFindKv4,
     kFindKv8,
     kDisconnectKv4,

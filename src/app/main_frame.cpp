@@ -166,6 +166,8 @@ void CMainFrame::BuildMenus() {
     QMenu* transfer = menuBar()->addMenu(QStringLiteral("Transfer"));
     transfer->addAction(actions_[Command::kReadSetup]);
     transfer->addAction(actions_[Command::kSendSetup]);
+    transfer->addSeparator();
+    transfer->addAction(actions_[Command::kMonitorReadings]);
 
     // On the menu bar the command shows its name; the toolbar button shows its image.
     QAction* link_prober = menuBar()->addAction(QStringLiteral("LinkProber"));
@@ -374,6 +376,9 @@ void CMainFrame::RunCommand(Command command) {
             break;
         case Command::kSendSetup:
             view_->OnSendParameters();
+            break;
+        case Command::kMonitorReadings:
+            view_->OnMonitorReadings();
             break;
         case Command::kFindKv4:
         case Command::kFindKv8:

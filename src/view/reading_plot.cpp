@@ -59,9 +59,14 @@ void CReading_Plot::paintEvent(QPaintEvent*) {
         low -= 0.5;  // one flat value sits in the middle
         high += 0.5;
     }
+    // The width holds as many values as the longest line has, up to all that are kept.
+    std::size_t longest = 2;
+    for (int row = 0; row < CReading_Stats::kKeys; ++row) {
+        longest = std::max(longest, stats_->Of(row).recent.size());
+    }
     const auto x_of = [&](std::size_t index) {
-        return area.left() + area.width() * static_cast<double>(index) /
-                                 static_cast<double>(CReading_Stats::kRecentKept - 1);
+        return area.left() +
+               area.width() * static_cast<double>(index) / static_cast<double>(longest - 1);
     };
     const auto y_of = [&](double value) {
         return area.bottom() - area.height() * (value - low) / (high - low);
@@ -78,7 +83,7 @@ void CReading_Plot::paintEvent(QPaintEvent*) {
             continue;
         }
         // The newest value at the right edge.
-        const std::size_t first = CReading_Stats::kRecentKept - recent.size();
+        const std::size_t first = longest - recent.size();
         QPainterPath path;
         path.moveTo(x_of(first), y_of(recent.front()));
         for (std::size_t k = 1; k < recent.size(); ++k) {

@@ -47,13 +47,17 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
         held.chan_id_kind[row - 1] = kChanIdNumber;
         held.output_order[row - 1] = kOrderIdMeas;
     }
+    // Channel A's switch turns the readings of every channel on and off.
+    held.read_switch[0] = kReadContOnAll;
     NormalizeParams(held, kModelKv8);
     ASSERT_TRUE(WriteSetupFile(dir.File("held.vlmw_kv"), held));
     CBackground_Process kvsim;
     const std::string link = dir.File("kv");
+    const std::string control = dir.File("control");
+    const auto press = [&control] { std::ofstream(control) << "press A\n"; };
     ASSERT_TRUE(kvsim.Start(KVSIM_PATH,
-                            {"--link", link, "--setup", dir.File("held.vlmw_kv"), "--press-every",
-                             "200", "--nominal", "2.5"},
+                            {"--link", link, "--setup", dir.File("held.vlmw_kv"), "--control",
+                             control, "--continuous-every", "200", "--nominal", "2.5"},
                             dir.File("kvsim.out")));
     ASSERT_TRUE(kvsim.WaitForPath(link)) << Slurp(dir.File("kvsim.out"));
 
@@ -73,12 +77,13 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     frame.show();
 
     // Not connected yet: the monitor finds the interface first.
-    frame.View()->OnMonitorReadings();
+    frame.RunCommand(Command::kMonitorReadings);
     CMonitor_Window* monitor = frame.View()->MonitorWindow();
     ASSERT_NE(monitor, nullptr);
     ASSERT_TRUE(frame.View()->IsConnected()) << ::testing::PrintToString(prompts.MessageTexts());
     ASSERT_TRUE(monitor->Holding()) << monitor->StatusText()->text().toStdString();
     EXPECT_EQ(monitor->StatusText()->text(), "Reading at COM1 @ 9600-N-8-1");
+    press();
     ASSERT_TRUE(WaitFor([&] { return monitor->Stats().Of(1).count >= 5; }))
         << Slurp(dir.File("kvsim.out"));
     EXPECT_EQ(monitor->Stats().Raw(), 0u);
@@ -92,11 +97,15 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
         monitor->grab().save(QString::fromLocal8Bit(picture));
     }
 
-    // Find takes the port from the monitor and gives it back.
+    // Find takes the port from the monitor and gives it back. The readings stop first, as a
+    // reading that meets the identification on the line fails it.
+    press();
+    QTest::qWait(500);
     QTest::mouseClick(frame.View()->FindButton(), Qt::LeftButton);
     EXPECT_TRUE(frame.View()->IsConnected());
     EXPECT_TRUE(monitor->Holding());
     const std::size_t before = monitor->Stats().Of(1).count;
+    press();
     EXPECT_TRUE(WaitFor([&] { return monitor->Stats().Of(1).count >= before + 5; }));
 
     // Pause keeps the port and records nothing; Clear empties everything.
