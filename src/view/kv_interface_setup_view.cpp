@@ -314,8 +314,11 @@ void CKv_Interface_SetupView::OnMonitorReadings() {
     CommitPendingEdit();
     if (!monitor_) {
         MonitorConnection connection{
+            // The connection's own state: during an exchange it is current before the view's.
             [this]() -> std::optional<PortSettings> {
-                return connected_ ? std::optional<PortSettings>(connection_.port) : std::nullopt;
+                const CKv_Connection& connection = commands_->Connection();
+                return connection.Connected() ? std::optional(connection.Settings().port)
+                                              : std::nullopt;
             },
             [this] { OnFind(); }};
         // A window of its own, beside the main window rather than inside it.

@@ -470,6 +470,8 @@ TEST_F(KvctlConnection, VerboseTracesEveryExchangeAndTheTraceIsOffOtherwise) {
     EXPECT_NE(trace.find(" ... "), std::string::npos);
     EXPECT_NE(trace.find("read setup: done"), std::string::npos);
     EXPECT_NE(Kvctl({"--verbose", "find"}).err.find("kv.serial: "), std::string::npos);
+}
+
 // Readings of four kinds and a packet that fits no channel, as the interface sends them.
 void MonitoredSetup(PARAM_KV& record) {
     record.read_switch[0] = 5;  // A: a command to the host, which fits no channel's text

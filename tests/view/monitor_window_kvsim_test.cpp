@@ -103,7 +103,7 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     QTest::qWait(500);
     QTest::mouseClick(frame.View()->FindButton(), Qt::LeftButton);
     EXPECT_TRUE(frame.View()->IsConnected());
-    EXPECT_TRUE(monitor->Holding());
+    EXPECT_TRUE(monitor->Holding()) << monitor->StatusText()->text().toStdString();
     const std::size_t before = monitor->Stats().Of(1).count;
     press();
     EXPECT_TRUE(WaitFor([&] { return monitor->Stats().Of(1).count >= before + 5; }));
