@@ -316,9 +316,8 @@ void CKv_Interface_SetupView::OnMonitorReadings() {
         MonitorConnection connection{
             // The connection's own state: during an exchange it is current before the view's.
             [this]() -> std::optional<PortSettings> {
-                const CKv_Connection& connection = commands_->Connection();
-                return connection.Connected() ? std::optional(connection.Settings().port)
-                                              : std::nullopt;
+                const CKv_Connection& found = commands_->Connection();
+                return found.Connected() ? std::optional(found.Settings().port) : std::nullopt;
             },
             [this] { OnFind(); }};
         // A window of its own, beside the main window rather than inside it.
