@@ -293,7 +293,7 @@ BannerInfo CollectBanner(CRS232& port) {
 BannerInfo ReadBanner(CRS232& port) {
     RequestBanner(port);
     BannerInfo info = CollectBanner(port);
-    port.DrainInput(kBannerDrainQuiet);
+    port.DrainInput(kBannerDrainQuiet, kBannerDrainLimit);
     port.ClosePort();
     return info;
 }

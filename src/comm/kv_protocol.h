@@ -52,6 +52,8 @@ inline constexpr std::size_t kSetupImageSize = sizeof(PARAM_KV);
 inline constexpr std::chrono::milliseconds kIdentifyTimeout{500};
 inline constexpr std::chrono::milliseconds kBannerTimeLimit{4000};
 inline constexpr std::chrono::milliseconds kBannerDrainQuiet{500};
+// An interface that sends readings without pause is never quiet: the drain ends anyway.
+inline constexpr std::chrono::milliseconds kBannerDrainLimit{3000};
 inline constexpr std::chrono::milliseconds kRateChangePause{50};   // after "<@:H", after the change
 inline constexpr std::chrono::milliseconds kImageReplyPause{200};  // after "<@:A" or the image
 inline constexpr std::chrono::milliseconds kImageByteTimeout{2000};

@@ -280,18 +280,19 @@ std::size_t CRS232::ReadCount(uint8_t* buffer, std::size_t count, milliseconds t
     return received;
 }
 
-void CRS232::DrainInput(milliseconds quiet) {
+void CRS232::DrainInput(milliseconds quiet, milliseconds limit) {
     if (!open_) {
         return;
     }
     // Waits in the kernel for the next byte, the quiet period counted from the last byte
     // received, so the drain ends one quiet period after the line fell silent.
     uint8_t discard[256];
+    const Clock::time_point give_up = Clock::now() + limit;
     Clock::time_point quiet_until = Clock::now() + quiet;
     for (;;) {
         // Looked at before reading: a read that finds nothing after the end of the period
         // proves the whole period was quiet.
-        const milliseconds left = Remaining(quiet_until);
+        const milliseconds left = std::min(Remaining(quiet_until), Remaining(give_up));
         const long count = device_->Read(discard, sizeof discard);
         if (count > 0) {
             quiet_until = Clock::now() + quiet;

@@ -79,8 +79,10 @@ public:
                           uint8_t terminator);
     // Up to `count` bytes; the time-out runs from the last byte received. No zero is added.
     std::size_t ReadCount(uint8_t* buffer, std::size_t count, std::chrono::milliseconds timeout);
-    // Returns one whole quiet period after the last byte received; what came is discarded.
-    void DrainInput(std::chrono::milliseconds quiet);
+    // Returns one whole quiet period after the last byte received, or once `limit` has passed
+    // while bytes keep coming (an interface that streams readings is never quiet); what came
+    // is discarded.
+    void DrainInput(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
     void PurgeInput();
     void PurgeOutput();
 

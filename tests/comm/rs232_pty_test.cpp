@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -137,7 +138,7 @@ TEST_F(Rs232PtyTest, ReadCountReturnsOnTheLastByteOrWithTheShortCount) {
 TEST_F(Rs232PtyTest, DrainInputDiscardsUntilAQuietPeriod) {
     ASSERT_TRUE(port_.OpenPort());
     Send("rest of the banner\r");
-    port_.DrainInput(milliseconds(100));
+    port_.DrainInput(milliseconds(100), milliseconds(60000));
     EXPECT_EQ(port_.BytesAvailable(), 0u);
     uint8_t byte = 0;
     EXPECT_EQ(port_.ReadCount(&byte, 1, milliseconds(100)), 0u);
@@ -174,7 +175,7 @@ TEST_P(Rs232DrainTest, EndsOneQuietPeriodAfterTheLastByte) {
             last_sent = Clock::now();
         }
     });
-    port_.DrainInput(drain.quiet);
+    port_.DrainInput(drain.quiet, milliseconds(60000));
     const Clock::time_point returned = Clock::now();
     sender.join();
     EXPECT_GE(returned - last_sent, drain.quiet);
@@ -185,6 +186,24 @@ TEST_P(Rs232DrainTest, EndsOneQuietPeriodAfterTheLastByte) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Rs232DrainTest, ::testing::ValuesIn(kDrainCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Rs232PtyTest, DrainInputEndsAtItsLimitWhileBytesKeepComing) {
+    ASSERT_TRUE(port_.OpenPort());
+    std::atomic<bool> streaming{true};
+    std::thread sender([this, &streaming] {
+        while (streaming) {
+            Send("+01.2345\r");
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+    });
+    const Clock::time_point start = Clock::now();
+    port_.DrainInput(milliseconds(200), milliseconds(500));
+    const Clock::duration took = Clock::now() - start;
+    streaming = false;
+    sender.join();
+    EXPECT_GE(took, milliseconds(500));
+    EXPECT_LT(took, std::chrono::seconds(30));  // a stream of readings no longer holds it forever
+}
 
 TEST_F(Rs232PtyTest, InterruptedReadsReturnAtOnceAndStayInterrupted) {
     ASSERT_TRUE(port_.OpenPort());
@@ -312,7 +331,7 @@ TEST_F(Rs232PtyTest, AVanishedDeviceEndsWaitsAndFailsWrites) {
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // not the time-out
     hang_up.join();
     EXPECT_EQ(port_.ReadUntil(buffer.data(), 27, milliseconds(60000), '\r'), 0u);
-    port_.DrainInput(milliseconds(50));
+    port_.DrainInput(milliseconds(50), milliseconds(60000));
     const uint8_t accept = 0xD4;
     port_.Write(&accept, 1);
     EXPECT_FALSE(port_.WaitOutputSent(milliseconds(5000)));
