@@ -12,6 +12,11 @@ PACKAGES := cmake g++ make ccache pkg-config libgtest-dev qt6-base-dev libgl-dev
 SCREENSHOT_PACKAGES := imagemagick
 # Only `make fuzz` needs these.
 FUZZ_PACKAGES := clang libclang-rt-dev
+# The Windows build (MinGW-w64, posix threads) and Wine to run it.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine64 wine
+WIN_BUILD ?= build-windows
+WIN_CMAKE_ARGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKV_BUILD_GUI=OFF \
+                  -DCMAKE_BUILD_TYPE=Release -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 
 # Tests that talk to X run under a private X server when there is no display. The shell decides
 # when the recipe runs, not make when it reads this file: `make deps` may have installed
@@ -22,7 +27,7 @@ XRUN = $$(if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then ech
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test run screenshot guide-pictures sanitize sanitize-thread fuzz format \
-        format-check clean
+        format-check clean windows-deps windows test-windows
 
 all: build
 
@@ -81,6 +86,25 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target kv_fuzzers
 	mkdir -p $(patsubst fuzz/corpus/%,build-fuzz/corpus/%,$(wildcard fuzz/corpus/*))
 
+# Windows: kvctl.exe and every test that needs no GUI, cross-built and run under Wine with one
+# wineserver for the run. The end-to-end test drives kvctl.exe against the Linux simulator on a
+# COM port of Wine's prefix.
+windows-deps:
+	$(MAKE) deps PACKAGES="$(PACKAGES) $(WINDOWS_PACKAGES)"
+
+test-windows: windows-deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target kvsim
+	cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE_ARGS) -DKV_HOST_KVSIM=$(abspath $(BUILD))/tools/kvsim/kvsim
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	tools/windows/wine_tests.sh $(WIN_BUILD) -j $(JOBS)
+
+# dist/windows/kvctl.exe: one static executable, no DLLs beside it.
+windows: windows-deps
+	cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE_ARGS)
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target kvctl
+	mkdir -p dist/windows
+	x86_64-w64-mingw32-strip -o dist/windows/kvctl.exe $(WIN_BUILD)/tools/kvctl/kvctl.exe
+
 SOURCES = $(shell find src tools tests fuzz bench -name '*.cpp' -o -name '*.h')
 
 format:
@@ -91,4 +115,4 @@ format-check: deps
 	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz $(WIN_BUILD) dist

@@ -1,10 +1,6 @@
 // CPU time that ReadCount uses while it waits out its time-out on a silent line.
-// Usage: bench_read_wait [rounds]
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <unistd.h>
+// Usage: bench_read_wait [rounds [device]]   (without a device: a fresh pseudo-terminal, where
+// there are any; on Windows name a COM port whose line stays silent)
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +8,7 @@
 #include <vector>
 
 #include "comm/rs232.h"
+#include "read_wait_platform.h"
 
 namespace {
 
@@ -19,29 +16,20 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kTimeout{2000};
 constexpr std::size_t kWanted = 1024;
 
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        std::fputs("bench_read_wait: no pseudo-terminal\n", stderr);
+    CSilent_Line line(argc > 2 ? argv[2] : "");
+    const std::string device = line.Device();
+    if (device.empty()) {
+        std::fputs("bench_read_wait: no silent line to read from\n", stderr);
         return 1;
     }
-    const std::string device = ptsname(master);
     CRS232 port;
     port.SetDevicePathLookup([&device](int32_t) { return device; });
     if (!port.OpenWith(1, 57600, 'N', 8, 1)) {
-        std::fputs("bench_read_wait: cannot open the pseudo-terminal\n", stderr);
+        std::fprintf(stderr, "bench_read_wait: cannot open %s\n", device.c_str());
         return 1;
     }
     std::vector<uint8_t> buffer(kWanted);
@@ -61,6 +49,5 @@ int main(int argc, char** argv) {
     }
     std::printf("worst: %.3f%% of one core (target: at most 2%%)\n", worst);
     port.ClosePort();
-    close(master);
     return 0;
 }

@@ -154,6 +154,13 @@ void UpdateSerialDeviceMap(CSettings_Store& store, const SerialDeviceSource& sou
         if (known) {
             continue;
         }
+        // A port the system numbers itself (COMn on Windows) keeps its own number.
+        const int system_port = SystemPortNumber(device);
+        if (system_port >= 1 && system_port <= kComPortCount) {
+            map[system_port - 1] = device;
+            store.WriteProfileString(kSerialDeviceMapSection, ComPortName(system_port), device);
+            continue;
+        }
         for (int port = 1; port <= kComPortCount; ++port) {
             if (map[port - 1].empty()) {
                 map[port - 1] = device;

@@ -5,8 +5,8 @@
 #include <vector>
 
 // Top-level windows of the user's desktop session, found by title. Where there is no desktop
-// session (no X display), nothing is found and nothing is sent.
-using DesktopWindow = unsigned long;
+// session (no X display on Linux), nothing is found and nothing is sent.
+using DesktopWindow = std::uintptr_t;
 
 // Visible top-level windows whose title begins with one of the prefixes.
 std::vector<DesktopWindow> FindWindowsByTitlePrefix(const std::vector<std::string>& prefixes);

@@ -92,3 +92,7 @@ bool SerialDeviceExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
+
+int SystemPortNumber(const std::string&) {
+    return 0;
+}

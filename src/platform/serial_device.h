@@ -37,6 +37,13 @@ inline constexpr uint32_t kModemDsrOn = 0x20;
 inline constexpr uint32_t kModemRingOn = 0x40;
 inline constexpr uint32_t kModemRlsdOn = 0x80;
 
+// What a wait is done on: a descriptor on POSIX systems, an event handle on Windows.
+#ifdef _WIN32
+using WaitObject = void*;
+#else
+using WaitObject = int;
+#endif
+
 // Lets one thread wake another that waits on a device. Level-triggered until cleared.
 class CWake_Signal {
 public:
@@ -49,10 +56,10 @@ public:
     void Clear();
     // Blocks until signalled.
     void Wait();
-    int Descriptor() const { return descriptor_; }
+    WaitObject Descriptor() const { return descriptor_; }
 
 private:
-    int descriptor_ = -1;
+    WaitObject descriptor_{};
 };
 
 class CSerial_Device {

@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
-// The serial devices the computer offers, found afresh at each call, in a fixed order. Each
-// is named by its most stable path: the /dev/serial/by-id/ link where there is one, so that a
-// USB adapter keeps its name when it is plugged into another socket.
+// The serial devices the computer offers, found afresh at each call, in a fixed order. On
+// Linux each is named by its most stable path: the /dev/serial/by-id/ link where there is one,
+// so that a USB adapter keeps its name when it is plugged into another socket. On Windows
+// each is the port name the system's device map gives ("COM3").
 std::vector<std::string> ListSerialDevices();
+
+// The port number the system itself gives a device: n for COMn on Windows. 0 where devices
+// have no number of their own (Linux), and the device map gives them one.
+int SystemPortNumber(const std::string& device);
 
 // True when the path names an existing device; symbolic links are followed.
 bool SerialDeviceExists(const std::string& path);

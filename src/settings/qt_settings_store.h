@@ -4,10 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "settings/user_settings.h"
 #include "setup/settings_store.h"
-
-inline constexpr const char* kSettingsOrganisation = "Velmorrow Systems";
-inline constexpr const char* kSettingsApplication = "Kv Interface Setup";
 
 // The per-user settings store of the program and of kvctl: QSettings under the organisation
 // and application names, with the same sections and keys on every platform. Values are read

@@ -14,6 +14,13 @@
 
 namespace {
 
+// Only POSIX systems fall back to a test program without ".exe".
+#ifdef _WIN32
+constexpr const char* kNameWhenOnlyPosixBuildIsThere = "LinkProber.exe";
+#else
+constexpr const char* kNameWhenOnlyPosixBuildIsThere = "LinkProber";
+#endif
+
 TEST(FormChoices, ListsTheHostLinkAndEveryStartingChannel) {
     std::vector<std::string> baud;
     std::vector<int> baud_codes;
@@ -90,7 +97,7 @@ TEST(SerialTestProgram, CommandLineCarriesTheConnection) {
     const std::string folder = dir.Path().string() + "/";
     EXPECT_EQ(SerialTestProgramPath(folder), folder + "LinkProber.exe");
     std::ofstream(dir.File("LinkProber")) << "";
-    EXPECT_EQ(SerialTestProgramPath(folder), folder + "LinkProber");
+    EXPECT_EQ(SerialTestProgramPath(folder), folder + kNameWhenOnlyPosixBuildIsThere);
     std::ofstream(dir.File("LinkProber.exe")) << "";
     EXPECT_EQ(SerialTestProgramPath(folder), folder + "LinkProber.exe");
 }

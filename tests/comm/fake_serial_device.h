@@ -1,7 +1,5 @@
 #pragma once
 
-#include <poll.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/serial_device.h"
+#include "support/wake_wait.h"
 
 // A serial device that records what the driver asks of it and replays scripted input.
 // The driver's writer thread and the test thread both touch it, so everything is locked.
@@ -120,7 +119,6 @@ public:
     }
     SerialWait WaitWritable(const CWake_Signal& wake) override {
         // A stalled line takes nothing until the test lets it go or the driver wakes the writer.
-        pollfd signal{wake.Descriptor(), POLLIN, 0};
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(state_.mutex);
@@ -128,7 +126,7 @@ public:
                     return SerialWait::kReady;
                 }
             }
-            if (poll(&signal, 1, kStallLookMs) > 0) {
+            if (WaitForWake(wake, std::chrono::milliseconds(kStallLookMs))) {
                 return SerialWait::kWoken;
             }
         }

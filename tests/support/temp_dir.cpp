@@ -1,16 +1,27 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
+#include <random>
 #include <string>
+#include <system_error>
 
 CTemp_Dir::CTemp_Dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvtest-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::filesystem::filesystem_error("mkdtemp",
-                                                std::error_code(errno, std::generic_category()));
+    std::random_device entropy;
+    std::mt19937_64 generator(entropy());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = base / ("kvtest-" + std::to_string(generator()));
+        std::error_code error;
+        // create_directory is false for a folder that is there already: try another name.
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+            return;
+        }
+        if (error) {
+            throw std::filesystem::filesystem_error("create_directory", candidate, error);
+        }
     }
-    path_ = pattern;
+    throw std::filesystem::filesystem_error("create_directory", base,
+                                            std::make_error_code(std::errc::file_exists));
 }
 
 CTemp_Dir::~CTemp_Dir() {

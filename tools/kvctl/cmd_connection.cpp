@@ -10,7 +10,7 @@
 #include "monitor.h"
 #include "platform/terminal.h"
 #include "progress_line.h"
-#include "settings/qt_settings_store.h"
+#include "settings/user_settings.h"
 #include "setup/param_ops.h"
 
 namespace {
@@ -57,11 +57,11 @@ private:
 
 // Everything one command needs: the program's settings store, the driver and the connection.
 struct Session {
-    CQt_Settings_Store store;
+    std::unique_ptr<CSettings_Store> store = OpenUserSettings();
     CRS232 port;
-    CRS232_Link link{port, store};
+    CRS232_Link link{port, *store};
     CTerminal_Feedback feedback;
-    CKv_Connection connection{store, link, feedback};
+    CKv_Connection connection{*store, link, feedback};
 };
 
 void PrintStatus(const StatusLines& status) {

@@ -10,7 +10,7 @@
 #include "comm/serial_fault_text.h"
 #include "kvctl.h"
 #include "platform/serial_device.h"
-#include "settings/qt_settings_store.h"
+#include "settings/user_settings.h"
 
 namespace {
 
@@ -118,12 +118,12 @@ bool ChangeAssignment(const PortsOptions& options, CSettings_Store& store) {
 }  // namespace
 
 int RunPorts(const PortsOptions& options) {
-    CQt_Settings_Store store;
-    if (!ChangeAssignment(options, store)) {
+    const std::unique_ptr<CSettings_Store> store = OpenUserSettings();
+    if (!ChangeAssignment(options, *store)) {
         return kExitFailure;
     }
     PortInventory inventory;
-    if (!RefreshPortInventory(store, PlatformSerialDevices(), inventory)) {
+    if (!RefreshPortInventory(*store, PlatformSerialDevices(), inventory)) {
         std::fprintf(stderr, "%s\n", kNoSerialPortsMessage);
     }
     const std::vector<PortRow> rows = Rows(inventory);

@@ -1,0 +1,137 @@
+// Whole-file replacement on Windows: a temporary file in the target's folder reaches the disk,
+// then takes the target's place in one step.
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/atomic_file.h"
+
+namespace {
+
+// Paths are UTF-8 in the program; the file system takes UTF-16.
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const auto separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring(L".") : path.substr(0, separator);
+}
+
+// The file a save really replaces: the target of a symbolic link, so that the link survives.
+std::wstring ResolvedTarget(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    wchar_t resolved[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleW(file, resolved, MAX_PATH * 4, 0);
+    CloseHandle(file);
+    return length > 0 && length < MAX_PATH * 4 ? std::wstring(resolved, length) : path;
+}
+
+bool WriteAll(HANDLE file, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD part = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(file, data, part, &written, nullptr) || written == 0) {
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// A new hidden file beside the target, with a name no other save uses at the same time.
+HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + L"\\.kvsave-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(counter++) + L".tmp";
+        HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            return file;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, const uint8_t* data, std::size_t size) {
+    const std::wstring target = ResolvedTarget(Wide(path));
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    std::wstring temp;
+    HANDLE file = CreateTemporary(FolderOf(target), temp);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool written = WriteAll(file, data, size) && FlushFileBuffers(file) != 0;
+    const bool closed = CloseHandle(file) != 0;
+    bool replaced = false;
+    if (written && closed) {
+        // ReplaceFileW keeps the target's attributes and security; a new target is moved in.
+        replaced = (exists && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+                   MoveFileExW(temp.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
+    if (!replaced) {
+        DeleteFileW(temp.c_str());
+    }
+    return replaced;
+}
+
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(file);
+        return false;
+    }
+    bytes.assign(limit, 0);
+    std::size_t filled = 0;
+    bool ok = true;
+    while (filled < limit) {
+        const std::size_t left = limit - filled;
+        DWORD got = 0;
+        if (!ReadFile(file, bytes.data() + filled,
+                      left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left), &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    CloseHandle(file);
+    bytes.resize(filled);
+    return ok;
+}
