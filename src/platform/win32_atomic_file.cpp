@@ -4,11 +4,48 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <string>
 
 #include "platform/atomic_file.h"
 
 namespace {
+
+// Callers tell the user the system's reason through errno, as after a C library call.
+bool FailWith(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            errno = ENOENT;
+            break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            errno = EACCES;
+            break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            errno = ENOSPC;
+            break;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            errno = EEXIST;
+            break;
+        case ERROR_DIRECTORY:
+            errno = EISDIR;
+            break;
+        case ERROR_FILENAME_EXCED_RANGE:
+            errno = ENAMETOOLONG;
+            break;
+        default:
+            errno = EIO;
+            break;
+    }
+    return false;
+}
 
 // Paths are UTF-8 in the program; the file system takes UTF-16.
 std::wstring Wide(const std::string& text) {
@@ -78,13 +115,17 @@ bool ReplaceFileContents(const std::string& path, const uint8_t* data, std::size
     const std::wstring target = ResolvedTarget(Wide(path));
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    // A folder is no file to save into, and a read-only file is one the user may not write.
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return false;
+        return FailWith(ERROR_DIRECTORY);
+    }
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return FailWith(ERROR_ACCESS_DENIED);
     }
     std::wstring temp;
     HANDLE file = CreateTemporary(FolderOf(target), temp);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        return FailWith(GetLastError());
     }
     const bool written = WriteAll(file, data, size) && FlushFileBuffers(file) != 0;
     const bool closed = CloseHandle(file) != 0;
@@ -97,9 +138,11 @@ bool ReplaceFileContents(const std::string& path, const uint8_t* data, std::size
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     }
     if (!replaced) {
+        const DWORD error = GetLastError();
         DeleteFileW(temp.c_str());
+        return FailWith(error);
     }
-    return replaced;
+    return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<uint8_t>& bytes) {
@@ -107,7 +150,13 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<uint8
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        const DWORD error = GetLastError();
+        // A folder cannot be opened as a file: it is there, but is no file, which has no
+        // reason of its own.
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? false
+                   : FailWith(error);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
@@ -123,7 +172,7 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<uint8
         DWORD got = 0;
         if (!ReadFile(file, bytes.data() + filled,
                       left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left), &got, nullptr)) {
-            ok = false;
+            ok = FailWith(GetLastError());
             break;
         }
         if (got == 0) {

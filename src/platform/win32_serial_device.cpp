@@ -117,6 +117,11 @@ public:
         return status.cbOutQue + (write_.Done() ? 0 : write_in_flight_.load());
     }
 
+    // For a serial port the system's flush waits until the transmitter has sent everything.
+    bool DrainOutput() override {
+        return port_ != INVALID_HANDLE_VALUE && FlushFileBuffers(port_) != 0;
+    }
+
     long Read(uint8_t* buffer, std::size_t size) override {
         if (port_ == INVALID_HANDLE_VALUE || lost_) {
             return -1;

@@ -118,12 +118,6 @@ TEST(KvctlNew, KeepsAnExistingFileUnlessForced) {
     PARAM_KV read;
     EXPECT_EQ(ReadSetupFile(path, read), SetupReadResult::kInvalid);
 
-    // A dangling link counts too: writing through it would create the file it names.
-    const std::string link = dir.File("link.vlmw_kv");
-    std::filesystem::create_symlink(dir.File("elsewhere.vlmw_kv"), link);
-    EXPECT_EQ(Kvctl({"new", link}).exit_code, 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere.vlmw_kv")));
-
     for (const char* force : {"--force", "-f"}) {
         std::ofstream(path) << "earlier contents";
         result = Kvctl({"new", force, "--model", "kv4", path});

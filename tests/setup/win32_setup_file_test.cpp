@@ -82,6 +82,20 @@ TEST(SetupFile, RefusesTargetsItCannotReplace) {
     EXPECT_EQ(EntriesIn(dir.Path()), 0u);
 }
 
+TEST(SetupFile, AReadOnlyFileIsRefusedAndKept) {
+    CTemp_Dir dir;
+    const std::string path = dir.File("locked.vlmw_kv");
+    ASSERT_TRUE(WriteSetupFile(path, SampleRecord()));
+    const std::vector<uint8_t> before = FileBytes(path);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    PARAM_KV other;
+    ResetToDefaults(other, kModelKv8);
+    EXPECT_FALSE(WriteSetupFile(path, other));
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
 TEST(SetupFile, AFileHeldOpenWithoutSharingIsNotReplacedAndNotLost) {
     CTemp_Dir dir;
     const std::string path = dir.File("held.vlmw_kv");

@@ -112,6 +112,8 @@ CKvctl_Command_Line::CKvctl_Command_Line() {
     app_.set_help_flag("-h,--help", "Print this help and exit");
     app_.add_flag("-v,--verbose", verbose_, "Trace every serial exchange on standard error");
     app_.require_subcommand(1);
+    // On Windows CLI11 would take "/name" for an option; here it is always a file.
+    app_.allow_windows_style_options(false);
     // Options of kvctl itself may also follow the command: "kvctl find --version".
     app_.fallthrough();
     AddFileCommands();
@@ -123,6 +125,7 @@ CKvctl_Command_Line::CKvctl_Command_Line() {
 CLI::App* CKvctl_Command_Line::Add(const char* name, const char* description,
                                    std::function<int()> run) {
     CLI::App* command = app_.add_subcommand(name, description);
+    command->allow_windows_style_options(false);
     command->set_help_flag("-h,--help", "Print the help of this command and exit");
     command->group("Commands");
     commands_.emplace_back(command, std::move(run));

@@ -82,7 +82,7 @@ check "a second find tries the remembered link first" \
   [ "$(grep -c 'Currently checking serial port' "$work/err.txt")" = 0 ]
 
 # read: the interface's setup arrives byte for byte.
-"$wine" "$kvctl" new --model kv8 "$work/held.vlmw_kv" >/dev/null 2>&1
+"$wine" "$kvctl" new --model kv8 "$work/held.vlmw_kv" >/dev/null 2>&1 || echo "kvctl new failed"
 start_sim --setup "$work/held.vlmw_kv"
 kv read "$work/read.vlmw_kv"
 check "read succeeds" [ "$status" = 0 ]
