@@ -10,7 +10,8 @@ std::vector<std::string> UsersGuidePaths(const std::string& program_folder,
         const std::filesystem::path installed =
             std::filesystem::path(program_folder + installed_from_program + kUsersGuideFile)
                 .lexically_normal();
-        if (installed.string() != paths.front()) {
+        // Compared in normal form: on Windows "/" and "\\" name the same folder.
+        if (installed != std::filesystem::path(paths.front()).lexically_normal()) {
             paths.push_back(installed.string());
         }
     }

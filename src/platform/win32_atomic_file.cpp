@@ -117,7 +117,7 @@ bool ReplaceFileContents(const std::string& path, const uint8_t* data, std::size
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     // A folder is no file to save into, and a read-only file is one the user may not write.
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return FailWith(ERROR_DIRECTORY);
+        return false;  // there, but no file: no reason of its own
     }
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return FailWith(ERROR_ACCESS_DENIED);

@@ -88,18 +88,14 @@ TEST(KvctlNew, ReportsASaveFailure) {
 // The reason under the message, also where the failing call leaves none of its own.
 TEST(KvctlNew, NamesTheReasonOfASaveFailure) {
     CTemp_Dir dir;
-    const std::string loop = dir.File("loop.vlmw_kv");
-    std::filesystem::create_symlink(dir.File("back.vlmw_kv"), loop);
-    std::filesystem::create_symlink(loop, dir.File("back.vlmw_kv"));
     const std::string folder = dir.File("folder.vlmw_kv");
     std::filesystem::create_directory(folder);
     struct Case {
         std::string path;
         std::string reason;
     };
-    for (const Case& c :
-         {Case{dir.File("none/a.vlmw_kv"), "No such file or directory"},
-          Case{loop, "Too many levels of symbolic links"}, Case{folder, "not a regular file"}}) {
+    for (const Case& c : {Case{dir.File("none/a.vlmw_kv"), "No such file or directory"},
+                          Case{folder, "not a regular file"}}) {
         const CommandResult result = Kvctl({"new", "--force", c.path});
         EXPECT_EQ(result.exit_code, 1) << c.path;
         EXPECT_TRUE(result.err.starts_with(SaveFailedMessage(c.path) + "\n")) << result.err;

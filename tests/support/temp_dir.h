@@ -12,7 +12,10 @@ public:
     CTemp_Dir& operator=(const CTemp_Dir&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    // With the system's own separators, as the program's paths have them.
+    std::string File(const std::string& name) const {
+        return (path_ / name).make_preferred().string();
+    }
 
 private:
     std::filesystem::path path_;
