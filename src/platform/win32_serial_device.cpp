@@ -28,6 +28,34 @@ HANDLE OpenPort(const std::string& path) {
                        OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
 }
 
+SerialFaultKind KindOfOpenError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_UNIT:
+            return SerialFaultKind::kDeviceMissing;
+        // A COM port that another program holds answers with access denied.
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return SerialFaultKind::kBusy;
+        case ERROR_INVALID_FUNCTION:
+        case ERROR_NOT_SUPPORTED:
+            return SerialFaultKind::kNotSerial;
+        default:
+            return SerialFaultKind::kSystemError;
+    }
+}
+
+SerialFault FaultOf(SerialFaultKind kind, SerialStep step, DWORD error, const std::string& path) {
+    SerialFault fault;
+    fault.kind = kind;
+    fault.step = step;
+    fault.os_error = static_cast<int>(error);
+    fault.device = path;
+    return fault;
+}
+
 // One overlapped request with its own manual-reset event.
 struct CRequest {
     CRequest() { overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
@@ -50,11 +78,14 @@ class CWin32_Serial_Device final : public CSerial_Device {
 public:
     ~CWin32_Serial_Device() override { Close(); }
 
+    const SerialFault& LastFault() const override { return fault_; }
+
     bool Open(const std::string& path) override {
         Close();
+        fault_ = SerialFault{};
         HANDLE port = OpenPort(path);
         if (port == INVALID_HANDLE_VALUE) {
-            return false;
+            return Refuse(path);
         }
         port_ = port;
         lost_ = false;
@@ -70,9 +101,10 @@ public:
     }
 
     bool Probe(const std::string& path) override {
+        fault_ = SerialFault{};
         HANDLE port = OpenPort(path);
         if (port == INVALID_HANDLE_VALUE) {
-            return false;
+            return Refuse(path);
         }
         CloseHandle(port);
         return true;
@@ -97,7 +129,13 @@ public:
             return false;
         }
         DCB dcb = LineToDcb(line);
-        return SetCommState(port_, &dcb) != 0;
+        if (SetCommState(port_, &dcb)) {
+            return true;
+        }
+        fault_ =
+            FaultOf(SerialFaultKind::kSettingsRefused, SerialStep::kSettings, GetLastError(), "");
+        fault_.position = line.baud;
+        return false;
     }
 
     std::size_t InputCount() override {
@@ -138,7 +176,7 @@ public:
         }
         COMSTAT status{};
         if (!QueueStatus(status)) {
-            lost_ = true;
+            Lose();
             return count > 0 ? static_cast<long>(count) : -1;
         }
         const DWORD wanted =
@@ -150,12 +188,13 @@ public:
         DWORD got = 0;
         if (!ReadFile(port_, buffer + count, wanted, nullptr, &read_.overlapped) &&
             GetLastError() != ERROR_IO_PENDING) {
-            lost_ = true;
+            Lose();
             return count > 0 ? static_cast<long>(count) : -1;
         }
         // The bytes are in the queue already, so this completes at once.
-        if (!GetOverlappedResult(port_, &read_.overlapped, &got, TRUE)) {
-            lost_ = GetLastError() != ERROR_OPERATION_ABORTED;
+        if (!GetOverlappedResult(port_, &read_.overlapped, &got, TRUE) &&
+            GetLastError() != ERROR_OPERATION_ABORTED) {
+            Lose();
         }
         return static_cast<long>(count + got);
     }
@@ -203,7 +242,7 @@ public:
         CollectRead();
         COMSTAT status{};
         if (lost_ || !QueueStatus(status)) {
-            lost_ = true;
+            Lose();
             return SerialWait::kLost;
         }
         if (has_look_ahead_ || status.cbInQue > 0) {
@@ -276,6 +315,20 @@ public:
     }
 
 private:
+    bool Refuse(const std::string& path) {
+        const DWORD error = GetLastError();
+        fault_ = FaultOf(KindOfOpenError(error), SerialStep::kOpen, error, path);
+        return false;
+    }
+
+    // The line hung up or the device is gone: it will deliver nothing more.
+    void Lose() {
+        if (!lost_) {
+            fault_ = FaultOf(SerialFaultKind::kHungUp, SerialStep::kRead, GetLastError(), "");
+        }
+        lost_ = true;
+    }
+
     bool QueueStatus(COMSTAT& status) {
         DWORD errors = 0;
         return ClearCommError(port_, &errors, &status) != 0;
@@ -291,7 +344,7 @@ private:
             return false;
         }
         if (GetLastError() != ERROR_IO_PENDING) {
-            lost_ = true;
+            Lose();
             return false;
         }
         read_.pending = true;
@@ -308,8 +361,7 @@ private:
         if (GetOverlappedResult(port_, &read_.overlapped, &got, FALSE)) {
             has_look_ahead_ = got == 1;
         } else if (GetLastError() != ERROR_OPERATION_ABORTED) {
-            // The line hung up or the device is gone.
-            lost_ = true;
+            Lose();
         }
     }
 
@@ -323,6 +375,7 @@ private:
     }
 
     HANDLE port_ = INVALID_HANDLE_VALUE;
+    SerialFault fault_;
     // Set by reads on the caller's thread, looked at by the writer thread too.
     std::atomic<bool> lost_{false};
 

@@ -82,3 +82,8 @@ int SystemPortNumber(const std::string& device) {
     }
     return number;
 }
+
+// The system's device map lists only ports; none is left out.
+bool SerialDeviceLeftOut(const std::string&) {
+    return false;
+}

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <set>
 
 #include "comm/serial_fault_text.h"
+#include "platform/device_fault_details.h"
 
 namespace {
 
@@ -92,7 +94,17 @@ const FaultCase kFaultCases[] = {
 class SerialFaultTextTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(SerialFaultTextTest, SaysWhatWentWrongAndWhatToDo) {
-    EXPECT_EQ(FaultLine(3, GetParam().fault), GetParam().line);
+    const FaultCase& c = GetParam();
+    std::string expected = c.line;
+    if (c.fault.os_error != 0) {
+        // The table words the reason as the C library does; the system may word it its own way.
+        const std::string library = std::strerror(c.fault.os_error);
+        const auto at = expected.find("(" + library + ")");
+        if (at != std::string::npos) {
+            expected.replace(at + 1, library.size(), SystemErrorText(c.fault.os_error));
+        }
+    }
+    EXPECT_EQ(FaultLine(3, c.fault), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SerialFaultTextTest, ::testing::ValuesIn(kFaultCases),
