@@ -27,7 +27,7 @@ XRUN = $$(if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then ech
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test run screenshot guide-pictures sanitize sanitize-thread fuzz format \
-        format-check clean windows-deps windows test-windows
+        format-check clean windows-deps windows test-windows windows-qt
 
 all: build
 
@@ -97,6 +97,12 @@ test-windows: windows-deps configure
 	cmake -S . -B $(WIN_BUILD) $(WIN_CMAKE_ARGS) -DKV_HOST_KVSIM=$(abspath $(BUILD))/tools/kvsim/kvsim
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	tools/windows/wine_tests.sh $(WIN_BUILD) -j $(JOBS)
+
+# qtbase for MinGW (Core, Gui, Widgets, the windows platform plugin) built from Debian's own
+# source package into ~/.cache/kv-qt-mingw-6.4.2, reused when it is there. Not part of CI: a cold
+# build takes long.
+windows-qt:
+	JOBS=$(JOBS) tools/windows/build_qt_mingw.sh
 
 # dist/windows/kvctl.exe: one static executable, no DLLs beside it.
 windows: windows-deps
