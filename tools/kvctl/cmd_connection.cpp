@@ -137,6 +137,6 @@ int RunSend(const TransferOptions& options) {
 
 int RunMonitor(const MonitorOptions& options) {
     Session session;
-    const int status = MonitorReadings(session.store, session.link, session.connection, options);
+    const int status = MonitorReadings(*session.store, session.link, session.connection, options);
     return status == kExitFailure ? Failed() : status;
 }
