@@ -22,6 +22,8 @@ started=$(date +%s)
 # Wine's own messages (many when a pseudo-terminal hangs up) go to a log.
 log=$build/wine.log
 : >"$log"
+# The server starts in the prefix, which a fresh build does not have yet.
+mkdir -p "$WINEPREFIX"
 # A wineserver left from another display would keep its desktop there.
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
