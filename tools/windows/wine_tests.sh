@@ -38,5 +38,8 @@ if ! grep -qF "\"COM5\"=\"$com_link\"" "$WINEPREFIX/system.reg" 2>/dev/null; the
   "$wineserver" -p 2>>"$log"
 fi
 ln -sfn "$com_link" "$WINEPREFIX/dosdevices/com5"
+# The first program of a new prefix waits for Wine to finish setting it up and to start its
+# desktop; a program of our own does that here, so no test's time-out pays for it.
+"$wine" cmd /c exit >>"$log" 2>&1
 echo "Wine prefix ready in $(($(date +%s) - started)) s"
 KV_WINE=$wine ctest --test-dir "$build" --output-on-failure "$@"
