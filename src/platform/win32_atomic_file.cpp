@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/win32_text.h"
 
 namespace {
 
@@ -45,18 +46,6 @@ bool FailWith(DWORD error) {
             break;
     }
     return false;
-}
-
-// Paths are UTF-8 in the program; the file system takes UTF-16.
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
 }
 
 std::wstring FolderOf(const std::wstring& path) {
