@@ -77,8 +77,16 @@ check "BaudRate is REG_DWORD 19200" [ "$(setting BaudRate)" = "REG_DWORD 0x4b00"
 check "Parity is REG_DWORD 'E'" [ "$(setting Parity)" = "REG_DWORD 0x45" ]
 check "DataBits is REG_DWORD 7" [ "$(setting DataBits)" = "REG_DWORD 0x7" ]
 check "UsePorts stays a REG_SZ" [ "$(setting UsePorts)" = "REG_SZ 000010000000000000000000" ]
+
+# A second find tries the remembered link before it searches. Wine sets the rate and the
+# character format in two steps, and a pseudo-terminal refuses a change of the format alone,
+# so this runs at 8 data bits without parity, which Wine sets in one step.
+start_sim --host 19200-N-8-1
+kv find
 kv find
 check "a second find succeeds" [ "$status" = 0 ]
+check "a second find tries the remembered link first" \
+  [ "$(grep -c 'Currently checking serial port' "$work/err.txt")" = 0 ]
 
 # read: the interface's setup arrives byte for byte.
 "$wine" "$kvctl" new --model kv8 "$work/held.vlmw_kv" >/dev/null 2>&1 || echo "kvctl new failed"
