@@ -23,9 +23,18 @@ std::string DeviceName(const std::string& path) {
     return path.rfind("\\\\.\\", 0) == 0 ? path : "\\\\.\\" + path;
 }
 
+// A device that opens but keeps no line state (NUL, a file) is no serial line.
 HANDLE OpenPort(const std::string& path) {
-    return CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE port = CreateFileA(DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    DCB line{};
+    line.DCBlength = sizeof line;
+    if (port != INVALID_HANDLE_VALUE && !GetCommState(port, &line)) {
+        CloseHandle(port);
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return port;
 }
 
 SerialFaultKind KindOfOpenError(DWORD error) {

@@ -80,9 +80,14 @@ TEST_F(KvctlPorts, ListsTheMapWithInstalledAndUsable) {
 
     const CommandResult result = RunCommand(KVCTL_PATH, {"ports"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(LineOf(result.out, "COM20"), "COM20  yes        yes     yes    NUL");
+    // NUL opens, but it is no serial line: the Opens column says so.
+    EXPECT_EQ(LineOf(result.out, "COM20"),
+              "COM20  yes        yes     no     NUL  (not a serial device; assign the path of a "
+              "serial device in Available Serial Ports)");
     EXPECT_EQ(LineOf(result.out, "COM21"), "COM21  no         no");
-    EXPECT_EQ(LineOf(result.out, "COM22"), "COM22  yes        no      yes    NUL");
+    EXPECT_EQ(LineOf(result.out, "COM22"),
+              "COM22  yes        no      no     NUL  (not a serial device; assign the path of a "
+              "serial device in Available Serial Ports)");
     EXPECT_EQ(LineOf(result.out, "COM24"), "COM24  no         no");
     // What kvctl found is written back where the program reads it.
     EXPECT_EQ(store_.GetProfileString("Settings", "InstalledPorts", "").substr(19, 3), "101");
