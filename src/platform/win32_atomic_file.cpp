@@ -83,13 +83,22 @@ bool WriteAll(HANDLE file, const uint8_t* data, std::size_t size) {
     return true;
 }
 
+// While the temporary file is written it is marked for deletion, so that the system removes
+// it if the save is killed; the mark is lifted just before the file takes the target's place.
+bool MarkForDeletion(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
 // A new hidden file beside the target, with a name no other save uses at the same time.
 HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + L"\\.kvsave-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                std::to_wstring(counter++) + L".tmp";
-        HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
@@ -116,7 +125,10 @@ bool ReplaceFileContents(const std::string& path, const uint8_t* data, std::size
     if (file == INVALID_HANDLE_VALUE) {
         return FailWith(GetLastError());
     }
-    const bool written = WriteAll(file, data, size) && FlushFileBuffers(file) != 0;
+    // A file system without the mark still saves safely; only a killed save leaves the file.
+    const bool marked = MarkForDeletion(file, true);
+    const bool written = WriteAll(file, data, size) && FlushFileBuffers(file) != 0 &&
+                         (!marked || MarkForDeletion(file, false));
     const bool closed = CloseHandle(file) != 0;
     bool replaced = false;
     if (written && closed) {

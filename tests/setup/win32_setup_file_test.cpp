@@ -1,5 +1,5 @@
 // Saving setup files where Windows differs: the replace is ReplaceFileW or MoveFileExW, and a
-// save that is killed before it ends must leave the previous file.
+// save that is killed before it ends must leave the previous file and nothing else.
 
 #include <windows.h>
 
@@ -60,6 +60,7 @@ TEST(SetupFile, ASaveKilledMidwayLeavesThePreviousFile) {
     ASSERT_TRUE(started) << "the save ended before it could be killed";
     EXPECT_EQ(code, 9u) << "the save was killed, not finished";
     EXPECT_EQ(FileBytes(path), before);
+    EXPECT_FALSE(TemporaryFileIn(dir.Path())) << "the killed save's temporary file is left";
 }
 
 TEST(SetupFile, ASaveLeavesNoTemporaryFile) {
