@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyleOptionHeader>
 #include <QTimer>
 #include <algorithm>
 
@@ -93,10 +94,17 @@ void CKv_Grid::InitGrid(PARAM_KV* record, std::function<int()> current_model) {
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + CharWidth());
     horizontalHeader()->setMinimumSectionSize(kMinDragChars * CharWidth());
     // The two-line headers at four fifths of their fitted height, which drops the spare
-    // margins, yet never below the two lines themselves.
-    const int fitted = horizontalHeader()->sizeHint().height();
-    const int two_lines = 2 * QFontMetrics(horizontalHeader()->font()).lineSpacing() + 2;
-    horizontalHeader()->setFixedHeight(std::max(fitted * kHeaderHeightPercent / 100, two_lines));
+    // margins, yet never below the two lines themselves inside the label area that the style
+    // leaves them: some styles (Windows') cut a label off at that area's edges.
+    QHeaderView* header = horizontalHeader();
+    const int fitted = header->sizeHint().height();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.rect = QRect(0, 0, 100, 100);
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    const int label_margins = option.rect.height() - label.height();
+    const int two_lines = 2 * QFontMetrics(header->font()).lineSpacing() + label_margins;
+    header->setFixedHeight(std::max(fitted * kHeaderHeightPercent / 100, two_lines));
 
     AutosizeColumns();
     SetCurrentCell(1, kColGageType);

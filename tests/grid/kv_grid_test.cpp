@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionHeader>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -324,5 +325,32 @@ TEST_F(KvGridTest, ColumnsKeepAMinimumWidthAndCopyIsRefused) {
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Cell(1, kColGageType), "Mitutoyo");
 }
+
+// Windows' style cuts a header's text off at the edges of its label area; Fusion's does not, but
+// the two lines fit there too.
+class GridHeaderStyleTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GridHeaderStyleTest, TheTwoLineHeadersFitTheStylesLabelArea) {
+    QStyle* previous = QApplication::style();
+    const QString previous_name = previous->name();
+    QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(GetParam())));
+    PARAM_KV record = DefaultRecord(kModelKv8);
+    {
+        CKv_Grid grid;
+        grid.InitGrid(&record, [] { return kModelKv8; });
+        QHeaderView* header = grid.horizontalHeader();
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, 80, header->height());
+        const QRect label =
+            header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        const QString text = QString::fromUtf8(ColumnHeader(kColGageType));
+        EXPECT_GE(label.height(), QFontMetrics(header->font()).size(0, text).height())
+            << "header height " << header->height();
+    }
+    QApplication::setStyle(QStyleFactory::create(previous_name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, GridHeaderStyleTest, ::testing::Values("Fusion", "Windows"));
 
 }  // namespace
