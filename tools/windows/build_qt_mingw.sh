@@ -13,8 +13,18 @@ WORK=${KV_QT_MINGW_WORK:-$PREFIX-work}
 JOBS=${JOBS:-$(nproc)}
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
 
+# Qt's DLLs load the compiler's runtime DLLs; with them beside Qt's own, Qt's bin folder is all
+# a program needs on its path.
+add_runtime_dlls() {
+  local dll
+  for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    cp -u "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")" "$PREFIX/bin/"
+  done
+}
+
 if [ -f "$PREFIX/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] &&
    [ -f "$PREFIX/plugins/platforms/qwindows.dll" ]; then
+  add_runtime_dlls
   echo "Qt $QT_VERSION for MinGW is in $PREFIX"
   exit 0
 fi
@@ -87,6 +97,7 @@ cmake -S "$src" -B build -G Ninja \
   -DBUILD_SHARED_LIBS=ON -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF "${features[@]}"
 cmake --build build -j "$JOBS"
 cmake --install build
+add_runtime_dlls
 end=$(date +%s)
 
 echo "Qt $QT_VERSION for MinGW built in $(((end - start) / 60)) min $(((end - start) % 60)) s" \
