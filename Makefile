@@ -17,6 +17,14 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine64 wine
 WIN_BUILD ?= build-windows
 WIN_CMAKE_ARGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKV_BUILD_GUI=OFF \
                   -DCMAKE_BUILD_TYPE=Release -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+# The program for Windows: against qtbase for MinGW (make windows-qt), with Debian's Qt tools.
+KV_QT_MINGW ?= $(HOME)/.cache/kv-qt-mingw-6.4.2
+WIN_GUI_BUILD ?= build-windows-gui
+WIN_GUI_CMAKE_ARGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKV_BUILD_GUI=ON \
+                      -DKV_QT_MINGW=$(KV_QT_MINGW) -DQT_HOST_PATH=/usr \
+                      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DCMAKE_BUILD_TYPE=Release
+# Only `make test-windows-gui` needs these: it drives the programs through X.
+WINDOWS_GUI_PACKAGES := xdotool imagemagick
 
 # Tests that talk to X run under a private X server when there is no display. The shell decides
 # when the recipe runs, not make when it reads this file: `make deps` may have installed
@@ -27,7 +35,8 @@ XRUN = $$(if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then ech
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test run screenshot guide-pictures sanitize sanitize-thread fuzz format \
-        format-check clean windows-deps windows test-windows windows-qt
+        format-check clean windows-deps windows test-windows windows-qt windows-gui \
+        test-windows-gui
 
 all: build
 
@@ -102,7 +111,7 @@ test-windows: windows-deps configure
 # source package into ~/.cache/kv-qt-mingw-6.4.2, reused when it is there. Not part of CI: a cold
 # build takes long.
 windows-qt:
-	JOBS=$(JOBS) tools/windows/build_qt_mingw.sh
+	JOBS=$(JOBS) tools/windows/build_qt_mingw.sh $(KV_QT_MINGW)
 
 # dist/windows/kvctl.exe: one static executable, no DLLs beside it.
 windows: windows-deps
@@ -110,6 +119,23 @@ windows: windows-deps
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target kvctl
 	mkdir -p dist/windows
 	x86_64-w64-mingw32-strip -o dist/windows/kvctl.exe $(WIN_BUILD)/tools/kvctl/kvctl.exe
+
+# dist/windows: the program against that Qt, with its DLLs, plugins and guide beside it, and
+# kvctl.exe. Its guide is printed by the Windows build of the printer, under Wine.
+windows-gui: windows windows-qt
+	cmake -S . -B $(WIN_GUI_BUILD) $(WIN_GUI_CMAKE_ARGS)
+	cmake --build $(WIN_GUI_BUILD) -j $(JOBS) --target kv-interface-setup
+	tools/windows/deploy_gui.sh $(WIN_GUI_BUILD) $(KV_QT_MINGW) dist/windows
+
+# The Windows program under Wine and Xvfb, driven through X as a user would, beside the Linux
+# program for the same keys and against kvsim on a COM port; docs/windows-main-window.png is
+# its picture.
+test-windows-gui: windows-gui
+	$(MAKE) deps PACKAGES="$(PACKAGES) $(WINDOWS_PACKAGES) $(WINDOWS_GUI_PACKAGES)"
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target kv-interface-setup kvctl kvsim
+	tools/windows/gui_smoke_test.sh dist/windows $(BUILD) $(WIN_GUI_BUILD) \
+	  docs/windows-main-window.png
 
 SOURCES = $(shell find src tools tests fuzz bench -name '*.cpp' -o -name '*.h')
 
@@ -121,4 +147,4 @@ format-check: deps
 	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz $(WIN_BUILD) dist
+	rm -rf build build-asan build-tsan build-fuzz $(WIN_BUILD) $(WIN_GUI_BUILD) dist

@@ -109,11 +109,16 @@ edit_and_save() {  # edit_and_save FILE COMMAND...
   close_window "$title - $name"
 }
 
-# Fonts: Wine has neither Arial nor Tahoma; a metric-compatible stand-in keeps the look.
+# Fonts: Wine has neither Arial nor Tahoma; a metric-compatible stand-in keeps the look. Text
+# is smoothed with ClearType, as Windows smooths it: Wine's grey smoothing loses thin stems.
 for font in Arial Tahoma; do
   "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d 'Liberation Sans' /f \
     >/dev/null 2>&1
 done
+desktop='HKCU\Control Panel\Desktop'
+"$wine" reg add "$desktop" /v FontSmoothing /d 2 /f >/dev/null 2>&1
+"$wine" reg add "$desktop" /v FontSmoothingType /t REG_DWORD /d 2 /f >/dev/null 2>&1
+"$wine" reg add "$desktop" /v FontSmoothingOrientation /t REG_DWORD /d 1 /f >/dev/null 2>&1
 
 # The program starts with an untitled setup.
 "$wine" "$program" >>"$work/program.log" 2>&1 &
@@ -137,7 +142,9 @@ check "the Windows program saves the bytes the Linux program saves" \
 "$wine" reg add "$key\\Settings" /v UsePorts /t REG_SZ /d 000010000000000000000000 /f >/dev/null
 "$wine" reg add "$key\\Settings" /v InstalledPorts /t REG_SZ /d 111111111111111111111111 /f \
   >/dev/null
-"$linux/tools/kvsim/kvsim" --link "$com_link" --setup "$work/linux.vlmw_kv" \
+# The interface holds the filled setup of the Linux screenshot.
+held=$(realpath "$(dirname "$0")/../screenshot/filled_grid.vlmw_kv")
+"$linux/tools/kvsim/kvsim" --link "$com_link" --setup "$held" \
   --log "$work/kvsim.log" >"$work/kvsim.out" 2>&1 &
 sim=$!
 wait_for 10 test -e "$com_link" || echo "kvsim did not start: $(cat "$work/kvsim.out")"
@@ -157,8 +164,7 @@ sleep 1
 click "$main" "${read_at[@]}"
 check "Read reports success" answer_message_box
 keys "$main" ctrl+s
-check "Read takes the interface's setup" wait_for 10 cmp -s "$work/transfer.vlmw_kv" \
-  "$work/linux.vlmw_kv"
+check "Read takes the interface's setup" wait_for 10 cmp -s "$work/transfer.vlmw_kv" "$held"
 if [ -n "$screenshot" ]; then
   import -window "$main" "$screenshot"
 fi
