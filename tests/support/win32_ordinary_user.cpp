@@ -1,7 +1,7 @@
 #include "support/ordinary_user.h"
 
-// Windows has no root whose override a test would need to shed: the tests that ask for an
-// ordinary user skip.
-std::optional<bool> RunAsOrdinaryUser(const std::function<bool()>&) {
-    return std::nullopt;
+// On Windows a file's read-only attribute binds every user, administrators included, and there
+// is no root whose rights a check would have to shed: it runs as it is.
+std::optional<bool> RunAsOrdinaryUser(const std::function<bool()>& check) {
+    return check();
 }
