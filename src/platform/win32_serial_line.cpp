@@ -1,23 +1,5 @@
 #include "platform/win32_serial_line.h"
 
-DWORD BaudRateOf(int32_t baud) {
-    switch (baud) {
-        case 300:
-        case 600:
-        case 1200:
-        case 2400:
-        case 4800:
-        case 14400:
-        case 19200:
-        case 38400:
-        case 57600:
-        case 115200:
-            return static_cast<DWORD>(baud);
-        default:
-            return CBR_9600;
-    }
-}
-
 BYTE ParityOf(int32_t parity) {
     switch (parity) {
         case 'E':
@@ -47,7 +29,8 @@ BYTE StopBitsOf(int32_t stop_bits) {
 DCB LineToDcb(const SerialLine& line) {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    dcb.BaudRate = BaudRateOf(line.baud);
+    // The rate as it is: a rate the port cannot take is refused by SetCommState, not changed.
+    dcb.BaudRate = static_cast<DWORD>(line.baud);
     dcb.ByteSize = static_cast<BYTE>(line.data_bits);
     dcb.Parity = ParityOf(line.parity);
     dcb.StopBits = StopBitsOf(line.stop_bits);

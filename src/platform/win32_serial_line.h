@@ -7,8 +7,6 @@
 // Line settings to the Windows device control block, filled from scratch: no hardware or
 // software flow control, DTR and RTS raised while the port is open.
 
-// The rates the driver knows; every other rate, 9600 included, is 9600.
-DWORD BaudRateOf(int32_t baud);
 // 'E' even, 'O' odd, 'M' mark and 'S' space; any other letter none.
 BYTE ParityOf(int32_t parity);
 // 1 one, 2 two, 15 one and a half; any other value one.

@@ -36,7 +36,7 @@ constexpr LineCase kLineCases[] = {
     {"fourteen_four",       {14400, 'N', 8, 1},   14400,  8, NOPARITY,    ONESTOPBIT},
     {"transfer_settings",   {57600, 'N', 8, 1},   57600,  8, NOPARITY,    ONESTOPBIT},
     {"fastest",             {115200, 'E', 8, 2},  115200, 8, EVENPARITY,  TWOSTOPBITS},
-    {"unlisted_rate",       {31250, 'N', 8, 1},   9600,   8, NOPARITY,    ONESTOPBIT},
+    {"unlisted_rate",       {31250, 'N', 8, 1},   31250,  8, NOPARITY,    ONESTOPBIT},
     {"data_bits_as_given",  {9600, 'N', 6, 1},    9600,   6, NOPARITY,    ONESTOPBIT},
 };
 // clang-format on
