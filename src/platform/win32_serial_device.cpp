@@ -245,31 +245,12 @@ public:
     }
 
     SerialWait WaitReadable(std::chrono::milliseconds timeout) override {
-        if (port_ == INVALID_HANDLE_VALUE || lost_) {
-            return SerialWait::kLost;
-        }
-        CollectRead();
-        COMSTAT status{};
-        if (lost_ || !QueueStatus(status)) {
-            Lose();
-            return SerialWait::kLost;
-        }
-        if (has_look_ahead_ || status.cbInQue > 0) {
-            return SerialWait::kReady;
-        }
-        if (!read_.pending && !StartLookAhead()) {
-            return lost_ ? SerialWait::kLost : SerialWait::kReady;
-        }
-        const long long limit = std::clamp<long long>(timeout.count(), 0, kLongestWait);
-        if (WaitForSingleObject(read_.overlapped.hEvent, static_cast<DWORD>(limit)) !=
-            WAIT_OBJECT_0) {
-            return SerialWait::kTimedOut;
-        }
-        CollectRead();
-        if (lost_) {
-            return SerialWait::kLost;
-        }
-        return has_look_ahead_ ? SerialWait::kReady : SerialWait::kTimedOut;
+        return WaitForInput(timeout, nullptr);
+    }
+
+    SerialWait WaitReadableOrWoken(std::chrono::milliseconds timeout,
+                                   const CWake_Signal& wake) override {
+        return WaitForInput(timeout, wake.Descriptor());
     }
 
     SerialWait WaitWritable(const CWake_Signal& wake) override {
@@ -324,6 +305,41 @@ public:
     }
 
 private:
+    // Until input comes, the time runs out or the wake-up event (when there is one) is set.
+    // Input that has come wins over the wake-up.
+    SerialWait WaitForInput(std::chrono::milliseconds timeout, HANDLE wake) {
+        if (port_ == INVALID_HANDLE_VALUE || lost_) {
+            return SerialWait::kLost;
+        }
+        CollectRead();
+        COMSTAT status{};
+        if (lost_ || !QueueStatus(status)) {
+            Lose();
+            return SerialWait::kLost;
+        }
+        if (has_look_ahead_ || status.cbInQue > 0) {
+            return SerialWait::kReady;
+        }
+        if (!read_.pending && !StartLookAhead()) {
+            return lost_ ? SerialWait::kLost : SerialWait::kReady;
+        }
+        const long long limit = std::clamp<long long>(timeout.count(), 0, kLongestWait);
+        const HANDLE objects[2] = {read_.overlapped.hEvent, wake};
+        const DWORD waited = WaitForMultipleObjects(wake != nullptr ? 2 : 1, objects, FALSE,
+                                                    static_cast<DWORD>(limit));
+        if (waited == WAIT_OBJECT_0 + 1) {
+            return SerialWait::kWoken;
+        }
+        if (waited != WAIT_OBJECT_0) {
+            return SerialWait::kTimedOut;
+        }
+        CollectRead();
+        if (lost_) {
+            return SerialWait::kLost;
+        }
+        return has_look_ahead_ ? SerialWait::kReady : SerialWait::kTimedOut;
+    }
+
     bool Refuse(const std::string& path) {
         const DWORD error = GetLastError();
         fault_ = FaultOf(KindOfOpenError(error), SerialStep::kOpen, error, path);

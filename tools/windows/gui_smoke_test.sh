@@ -144,6 +144,7 @@ check "the Windows program saves the bytes the Linux program saves" \
   >/dev/null
 # The interface holds the filled setup of the Linux screenshot.
 held=$(realpath "$(dirname "$0")/../screenshot/filled_grid.vlmw_kv")
+rm -f "$com_link"  # a link left by a simulator that did not end cleanly
 "$linux/tools/kvsim/kvsim" --link "$com_link" --setup "$held" \
   --log "$work/kvsim.log" >"$work/kvsim.out" 2>&1 &
 sim=$!

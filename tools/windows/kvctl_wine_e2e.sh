@@ -34,6 +34,8 @@ check() {  # check DESCRIPTION COMMAND...
 
 start_sim() {
   stop_sim
+  # A link left by a simulator that did not end cleanly would pass for the new one's.
+  rm -f "$link"
   "$kvsim" --link "$link" --log "$work/kvsim.log" "$@" >"$work/kvsim.out" 2>&1 &
   sim=$!
   for _ in $(seq 100); do
