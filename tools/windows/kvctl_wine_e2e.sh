@@ -81,8 +81,8 @@ check "DataBits is REG_DWORD 7" [ "$(setting DataBits)" = "REG_DWORD 0x7" ]
 check "UsePorts stays a REG_SZ" [ "$(setting UsePorts)" = "REG_SZ 000010000000000000000000" ]
 
 # A second find tries the remembered link before it searches. Wine sets the rate and the
-# character format in two steps, and a pseudo-terminal refuses a change of the format alone,
-# so this runs at 8 data bits without parity, which Wine sets in one step.
+# character format in separate steps, and a pseudo-terminal refuses its format step when a run
+# opens a port straight at 7 data bits with parity; this runs at 8 data bits without parity.
 start_sim --host 19200-N-8-1
 kv find
 kv find
