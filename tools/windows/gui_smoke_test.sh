@@ -18,27 +18,8 @@ program="$dist/kv-interface-setup.exe"
 work=$(mktemp -d)
 key='HKCU\Software\Velmorrow Systems\Kv Interface Setup'
 title='Tallwyn Kv Interface Setup'
-failures=0
-sim=
-
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok:   $what"
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
-
-stop_sim() {
-  if [ -n "$sim" ]; then
-    kill "$sim" 2>/dev/null
-    wait "$sim" 2>/dev/null
-    sim=
-  fi
-}
+kvsim=$linux/tools/kvsim/kvsim link=$com_link
+source "$(dirname "$0")/e2e_checks.sh"
 trap 'stop_sim; "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
 
 # wait_for SECONDS COMMAND...: true once COMMAND succeeds.
@@ -144,11 +125,7 @@ check "the Windows program saves the bytes the Linux program saves" \
   >/dev/null
 # The interface holds the filled setup of the Linux screenshot.
 held=$(realpath "$(dirname "$0")/../screenshot/filled_grid.vlmw_kv")
-rm -f "$com_link"  # a link left by a simulator that did not end cleanly
-"$linux/tools/kvsim/kvsim" --link "$com_link" --setup "$held" \
-  --log "$work/kvsim.log" >"$work/kvsim.out" 2>&1 &
-sim=$!
-wait_for 10 test -e "$com_link" || echo "kvsim did not start: $(cat "$work/kvsim.out")"
+start_sim --setup "$held"
 cp "$work/start.vlmw_kv" "$work/transfer.vlmw_kv"
 "$wine" "$program" "$(winepath -w "$work/transfer.vlmw_kv")" >>"$work/program.log" 2>&1 &
 wait_for 60 has_window "$title - transfer.vlmw_kv"

@@ -9,42 +9,8 @@ kvctl=$1 kvsim=$2 link=$3
 wine=${KV_WINE:-/usr/lib/wine/wine64}
 work=$(mktemp -d)
 key='HKCU\Software\Velmorrow Systems\Kv Interface Setup'
-sim=
-failures=0
-
-stop_sim() {
-  if [ -n "$sim" ]; then
-    kill "$sim" 2>/dev/null
-    wait "$sim" 2>/dev/null
-    sim=
-  fi
-}
+source "$(dirname "$0")/e2e_checks.sh"
 trap 'stop_sim; rm -rf "$work"' EXIT
-
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok:   $what"
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
-
-start_sim() {
-  stop_sim
-  # A link left by a simulator that did not end cleanly would pass for the new one's.
-  rm -f "$link"
-  "$kvsim" --link "$link" --log "$work/kvsim.log" "$@" >"$work/kvsim.out" 2>&1 &
-  sim=$!
-  for _ in $(seq 100); do
-    [ -e "$link" ] && return 0
-    sleep 0.1
-  done
-  echo "kvsim did not start: $(cat "$work/kvsim.out")"
-  exit 1
-}
 
 # kvctl with its output in $work/out and $work/err; Wine's messages are in err too.
 kv() {
