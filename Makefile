@@ -22,7 +22,8 @@ KV_QT_MINGW ?= $(HOME)/.cache/kv-qt-mingw-6.4.2
 WIN_GUI_BUILD ?= build-windows-gui
 WIN_GUI_CMAKE_ARGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKV_BUILD_GUI=ON \
                       -DKV_QT_MINGW=$(KV_QT_MINGW) -DQT_HOST_PATH=/usr \
-                      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DCMAKE_BUILD_TYPE=Release
+                      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKV_PRINT_GUIDE=OFF \
+                      -DCMAKE_BUILD_TYPE=Release
 # Only `make test-windows-gui` needs these: it drives the programs through X.
 WINDOWS_GUI_PACKAGES := xdotool imagemagick
 
@@ -121,11 +122,15 @@ windows: windows-deps
 	x86_64-w64-mingw32-strip -o dist/windows/kvctl.exe $(WIN_BUILD)/tools/kvctl/kvctl.exe
 
 # dist/windows: the program against that Qt, with its DLLs, plugins and guide beside it, and
-# kvctl.exe. Its guide is printed by the Windows build of the printer, under Wine.
+# kvctl.exe. The guide is the Linux build's: printed under Wine, its text would reach the PDF
+# without fonts.
 windows-gui: windows windows-qt
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target users_guide
 	cmake -S . -B $(WIN_GUI_BUILD) $(WIN_GUI_CMAKE_ARGS)
 	cmake --build $(WIN_GUI_BUILD) -j $(JOBS) --target kv-interface-setup
-	tools/windows/deploy_gui.sh $(WIN_GUI_BUILD) $(KV_QT_MINGW) dist/windows
+	tools/windows/deploy_gui.sh $(WIN_GUI_BUILD) $(KV_QT_MINGW) \
+	  $(BUILD)/src/app/Tallwyn_Kv_Interface_Users_Guide.pdf dist/windows
 
 # The Windows program under Wine and Xvfb, driven through X as a user would, beside the Linux
 # program for the same keys and against kvsim on a COM port; docs/windows-main-window.png is

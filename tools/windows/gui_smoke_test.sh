@@ -101,6 +101,9 @@ desktop='HKCU\Control Panel\Desktop'
 "$wine" reg add "$desktop" /v FontSmoothingType /t REG_DWORD /d 2 /f >/dev/null 2>&1
 "$wine" reg add "$desktop" /v FontSmoothingOrientation /t REG_DWORD /d 1 /f >/dev/null 2>&1
 
+check "the guide beside the program carries its fonts" \
+  grep -a -q FontFile "$dist/Tallwyn_Kv_Interface_Users_Guide.pdf"
+
 # The program starts with an untitled setup.
 "$wine" "$program" >>"$work/program.log" 2>&1 &
 check "the program shows \"$title - Untitled\"" wait_for 60 has_window "$title - Untitled"
