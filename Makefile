@@ -23,7 +23,7 @@ WIN_GUI_BUILD ?= build-windows-gui
 WIN_GUI_CMAKE_ARGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKV_BUILD_GUI=ON \
                       -DKV_QT_MINGW=$(KV_QT_MINGW) -DQT_HOST_PATH=/usr \
                       -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKV_PRINT_GUIDE=OFF \
-                      -DCMAKE_BUILD_TYPE=Release
+                      -DCMAKE_BUILD_TYPE=Release -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 # Only `make test-windows-gui` needs these: it drives the programs through X.
 WINDOWS_GUI_PACKAGES := xdotool imagemagick
 
@@ -37,7 +37,7 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test run screenshot guide-pictures sanitize sanitize-thread fuzz format \
         format-check clean windows-deps windows test-windows windows-qt windows-gui \
-        test-windows-gui
+        test-windows-gui test-windows-gui-suite
 
 all: build
 
@@ -141,6 +141,12 @@ test-windows-gui: windows-gui
 	cmake --build $(BUILD) -j $(JOBS) --target kv-interface-setup kvctl kvsim
 	tools/windows/gui_smoke_test.sh dist/windows $(BUILD) $(WIN_GUI_BUILD) \
 	  docs/windows-main-window.png
+
+# Every test of the Windows program's build, the GUI tests with them, under Wine on a private
+# 800x600 screen, the size of the tests' small-screen checks. Not part of CI either.
+test-windows-gui-suite: windows-gui
+	cmake --build $(WIN_GUI_BUILD) -j $(JOBS)
+	xvfb-run -a -s "-screen 0 800x600x24" tools/windows/wine_tests.sh $(WIN_GUI_BUILD) -j $(JOBS)
 
 SOURCES = $(shell find src tools tests fuzz bench -name '*.cpp' -o -name '*.h')
 

@@ -45,7 +45,7 @@ bool SameRecord(const PARAM_KV& a, const PARAM_KV& b) {
 }
 
 struct MainWindowFixture : ::testing::Test {
-    MainWindowFixture() : app(settings, prompts, dir.Path().string() + "/") {}
+    MainWindowFixture() : app(settings, prompts, dir.File("")) {}
 
     bool Start(const QStringList& extra = {}) {
         return app.InitInstance(QStringList{QStringLiteral("kv-interface-setup")} + extra);
@@ -115,7 +115,7 @@ TEST_F(MainWindowFixture, RejectedCommandLineFileEndsStartUp) {
     EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{InvalidFileMessage(path)});
 
     CScripted_Prompts missing_prompts;
-    CKv_Interface_SetupApp second(settings, missing_prompts, dir.Path().string() + "/");
+    CKv_Interface_SetupApp second(settings, missing_prompts, dir.File(""));
     missing_prompts.Answer(PromptAnswer::kOk);
     const std::string missing = dir.File("missing.vlmw_kv");
     EXPECT_FALSE(second.InitInstance({QStringLiteral("p"), QString::fromStdString(missing)}));
@@ -303,10 +303,11 @@ TEST_F(MainWindowFixture, MissingSerialTestProgramIsReported) {
     prompts.Answer(PromptAnswer::kOk);
     Frame().RunCommand(Command::kSerialTestProgram);
     ASSERT_EQ(prompts.Messages().size(), 1u);
-    // The names of this system: the test program without ".exe", this program's own file.
+    // The names of this system: the test program as it is looked for, this program's own file.
     EXPECT_EQ(prompts.Messages()[0].text,
-              "Unable to load the communications test program LinkProber.  \n\n"
-              "A copy of LinkProber must be located in the same folder as " +
+              std::string("Unable to load the communications test program LinkProber.  \n\n"
+                          "A copy of ") +
+                  kStandInName + " must be located in the same folder as " +
                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() +
                   ".     ");
     EXPECT_EQ(prompts.Messages()[0].icon, PromptIcon::kExclamation);
@@ -331,7 +332,11 @@ TEST_F(MainWindowFixture, MissingUsersGuideIsNamedAndAMissingReaderBlamed) {
     EXPECT_NE(missing.find(dir.File("Tallwyn_Kv_Interface_Users_Guide.pdf")), std::string::npos);
     EXPECT_EQ(prompts.Messages()[0].icon, PromptIcon::kExclamation);
 
-    // The guide is there, but nothing here opens a PDF (the offscreen platform opens nothing).
+    // The guide is there, but nothing here opens a PDF: the offscreen platform opens nothing,
+    // where a desktop may well have a reader.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+        return;
+    }
     std::ofstream(dir.File("Tallwyn_Kv_Interface_Users_Guide.pdf")) << "%PDF-1.4\n";
     prompts.Answer(PromptAnswer::kOk);
     Frame().RunCommand(Command::kUsersGuide);
