@@ -94,8 +94,9 @@ void CKv_Grid::InitGrid(PARAM_KV* record, std::function<int()> current_model) {
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + CharWidth());
     horizontalHeader()->setMinimumSectionSize(kMinDragChars * CharWidth());
     // The two-line headers at four fifths of their fitted height, which drops the spare
-    // margins, yet never below the two lines themselves inside the label area that the style
-    // leaves them: some styles (Windows') cut a label off at that area's edges.
+    // margins, yet never below their lines as drawn inside the label area that the style
+    // leaves them: some styles (Windows') cut a label off at that area's edges, and a font's
+    // leading may be negative, so that two line spacings fall short of two lines.
     QHeaderView* header = horizontalHeader();
     const int fitted = header->sizeHint().height();
     QStyleOptionHeader option;
@@ -103,7 +104,11 @@ void CKv_Grid::InitGrid(PARAM_KV* record, std::function<int()> current_model) {
     option.rect = QRect(0, 0, 100, 100);
     const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
     const int label_margins = option.rect.height() - label.height();
-    const int two_lines = 2 * QFontMetrics(header->font()).lineSpacing() + label_margins;
+    const QFontMetrics metrics(header->font());
+    int two_lines = 0;
+    for (const QString& text : headers) {
+        two_lines = std::max(two_lines, metrics.size(0, text).height() + label_margins);
+    }
     header->setFixedHeight(std::max(fitted * kHeaderHeightPercent / 100, two_lines));
 
     AutosizeColumns();
