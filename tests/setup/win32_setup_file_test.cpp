@@ -21,9 +21,12 @@ std::size_t EntriesIn(const std::filesystem::path& folder) {
                                                   std::filesystem::directory_iterator()));
 }
 
-bool TemporaryFileIn(const std::filesystem::path& folder) {
+// The save's temporary file, when there is one with at least `bytes` in it.
+bool TemporaryFileIn(const std::filesystem::path& folder, std::uintmax_t bytes = 0) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind(".kvsave-", 0) == 0) {
+        std::error_code error;
+        if (entry.path().filename().string().rfind(".kvsave-", 0) == 0 &&
+            std::filesystem::file_size(entry.path(), error) >= bytes && !error) {
             return true;
         }
     }
@@ -36,7 +39,7 @@ TEST(SetupFile, ASaveKilledMidwayLeavesThePreviousFile) {
     ASSERT_TRUE(WriteSetupFile(path, SampleRecord()));
     const std::vector<uint8_t> before = FileBytes(path);
 
-    // A save of 256 MB is killed as soon as its temporary file is there.
+    // A save of 256 MB is killed as soon as its temporary file has data in it.
     std::string line = "\"" KV_SAVE_CHILD_PATH "\" \"" + path + "\" 256";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -45,7 +48,7 @@ TEST(SetupFile, ASaveKilledMidwayLeavesThePreviousFile) {
                                nullptr, &startup, &child));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool started = false;
-    while (!(started = TemporaryFileIn(dir.Path())) &&
+    while (!(started = TemporaryFileIn(dir.Path(), 1)) &&
            WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
