@@ -143,10 +143,11 @@ test-windows-gui: windows-gui
 	  docs/windows-main-window.png
 
 # Every test of the Windows program's build, the GUI tests with them, under Wine on a private
-# 800x600 screen, the size of the tests' small-screen checks. Not part of CI either.
+# 800x600 screen, the size of the tests' small-screen checks. One test at a time: under Wine the
+# programs that some tests start come up late while another test draws. Not part of CI either.
 test-windows-gui-suite: windows-gui
 	cmake --build $(WIN_GUI_BUILD) -j $(JOBS)
-	xvfb-run -a -s "-screen 0 800x600x24" tools/windows/wine_tests.sh $(WIN_GUI_BUILD) -j $(JOBS)
+	xvfb-run -a -s "-screen 0 800x600x24" tools/windows/wine_tests.sh $(WIN_GUI_BUILD)
 
 SOURCES = $(shell find src tools tests fuzz bench -name '*.cpp' -o -name '*.h')
 
