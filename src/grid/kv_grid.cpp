@@ -94,20 +94,23 @@ void CKv_Grid::InitGrid(PARAM_KV* record, std::function<int()> current_model) {
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + CharWidth());
     horizontalHeader()->setMinimumSectionSize(kMinDragChars * CharWidth());
     // The two-line headers at four fifths of their fitted height, which drops the spare
-    // margins, yet never below their lines as drawn inside the label area that the style
-    // leaves them: some styles (Windows') cut a label off at that area's edges, and a font's
-    // leading may be negative, so that two line spacings fall short of two lines.
+    // margins, yet never below their lines as drawn (a font's leading may be negative, so that
+    // two line spacings fall short). Windows' styles also cut a label off at the edges of the
+    // area they leave it inside its margins: there the lines must fit that area.
     QHeaderView* header = horizontalHeader();
     const int fitted = header->sizeHint().height();
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.rect = QRect(0, 0, 100, 100);
-    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
-    const int label_margins = option.rect.height() - label.height();
+    int margins = 2;
+    if (header->style()->name().startsWith(QStringLiteral("windows"), Qt::CaseInsensitive)) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, 100, 100);
+        margins = option.rect.height() -
+                  header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).height();
+    }
     const QFontMetrics metrics(header->font());
     int two_lines = 0;
     for (const QString& text : headers) {
-        two_lines = std::max(two_lines, metrics.size(0, text).height() + label_margins);
+        two_lines = std::max(two_lines, metrics.size(0, text).height() + margins);
     }
     header->setFixedHeight(std::max(fitted * kHeaderHeightPercent / 100, two_lines));
 

@@ -326,14 +326,18 @@ TEST_F(KvGridTest, ColumnsKeepAMinimumWidthAndCopyIsRefused) {
     EXPECT_EQ(Cell(1, kColGageType), "Mitutoyo");
 }
 
-// Windows' style cuts a header's text off at the edges of its label area; Fusion's does not, but
-// the two lines fit there too.
-class GridHeaderStyleTest : public ::testing::TestWithParam<const char*> {};
+// Windows' style cuts a header's text off at the edges of its label area; Fusion's draws it
+// whole within the header.
+struct HeaderStyleCase {
+    const char* style;
+    bool cuts_labels;
+};
 
-TEST_P(GridHeaderStyleTest, TheTwoLineHeadersFitTheStylesLabelArea) {
-    QStyle* previous = QApplication::style();
-    const QString previous_name = previous->name();
-    QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(GetParam())));
+class GridHeaderStyleTest : public ::testing::TestWithParam<HeaderStyleCase> {};
+
+TEST_P(GridHeaderStyleTest, TheTwoLineHeadersFitWhereTheStyleDrawsThem) {
+    const QString previous_name = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(GetParam().style)));
     PARAM_KV record = DefaultRecord(kModelKv8);
     {
         CKv_Grid grid;
@@ -342,15 +346,20 @@ TEST_P(GridHeaderStyleTest, TheTwoLineHeadersFitTheStylesLabelArea) {
         QStyleOptionHeader option;
         option.initFrom(header);
         option.rect = QRect(0, 0, 80, header->height());
-        const QRect label =
-            header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        const int room =
+            GetParam().cuts_labels
+                ? header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).height()
+                : header->height();
         const QString text = QString::fromUtf8(ColumnHeader(kColGageType));
-        EXPECT_GE(label.height(), QFontMetrics(header->font()).size(0, text).height())
+        EXPECT_GE(room, QFontMetrics(header->font()).size(0, text).height())
             << "header height " << header->height();
     }
     QApplication::setStyle(QStyleFactory::create(previous_name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, GridHeaderStyleTest, ::testing::Values("Fusion", "Windows"));
+INSTANTIATE_TEST_SUITE_P(Styles, GridHeaderStyleTest,
+                         ::testing::Values(HeaderStyleCase{"Fusion", false},
+                                           HeaderStyleCase{"Windows", true}),
+                         [](const auto& row) { return std::string(row.param.style); });
 
 }  // namespace
