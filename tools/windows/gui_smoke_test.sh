@@ -54,7 +54,8 @@ click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-# The message box that a command shows: its text is the program's, here only its Enter.
+# The message box that a command shows, answered with Enter. Its text is drawn by the program
+# and cannot be read through X: the checks after it show whether the command did its work.
 answer_message_box() {
   local box
   wait_for 30 has_window 'Kv Interface Setup' || return 1
@@ -143,7 +144,7 @@ check "Find remembers COM5" wait_for 10 bash -c \
 
 sleep 1
 click "$main" "${read_at[@]}"
-check "Read reports success" answer_message_box
+check "Read ends with its message box" answer_message_box
 keys "$main" ctrl+s
 check "Read takes the interface's setup" wait_for 10 cmp -s "$work/transfer.vlmw_kv" "$held"
 if [ -n "$screenshot" ]; then
@@ -152,7 +153,7 @@ fi
 
 keys "$main" Down Down Down Down d
 click "$main" "${send_at[@]}"
-check "Send reports success" answer_message_box
+check "Send ends with its message box" answer_message_box
 check "the interface takes the setup" grep -q 'setup taken' "$work/kvsim.log"
 keys "$main" ctrl+s
 sleep 1
