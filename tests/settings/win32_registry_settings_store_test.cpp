@@ -16,15 +16,15 @@ std::wstring Wide(const std::string& ascii) {
     return std::wstring(ascii.begin(), ascii.end());
 }
 
-// A key of its own under HKEY_CURRENT_USER, removed with everything in it.
+// A key of its own under HKEY_CURRENT_USER for each test, which may run beside the others,
+// removed with everything in it.
 class RegistryStore : public ::testing::Test {
 protected:
-    void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kPath); }
-    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, kPath); }
+    void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str()); }
+    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str()); }
 
-    static void Put(const char* section, const char* name, DWORD type, const void* data,
-                    DWORD size) {
-        const std::string key = std::string(kPath) + "\\" + section;
+    void Put(const char* section, const char* name, DWORD type, const void* data, DWORD size) {
+        const std::string key = path_ + "\\" + section;
         HKEY handle = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
                                   nullptr, &handle, nullptr),
@@ -33,8 +33,8 @@ protected:
         RegCloseKey(handle);
     }
     // The type and the raw bytes of a value as another program would read them.
-    static DWORD TypeOf(const char* section, const char* name, std::string& bytes) {
-        const std::string key = std::string(kPath) + "\\" + section;
+    DWORD TypeOf(const char* section, const char* name, std::string& bytes) {
+        const std::string key = path_ + "\\" + section;
         DWORD type = 0;
         char data[256] = {};
         DWORD size = sizeof data;
@@ -46,8 +46,9 @@ protected:
         return type;
     }
 
-    static constexpr const char* kPath = "Software\\Velmorrow Systems\\Kv Store Test";
-    CRegistry_Settings_Store store_{kPath};
+    const std::string path_ = std::string("Software\\Velmorrow Systems\\Kv Store Test ") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    CRegistry_Settings_Store store_{path_};
 };
 
 TEST_F(RegistryStore, WritesSectionsAsKeysAndValuesAsQtDoes) {
@@ -69,7 +70,9 @@ TEST_F(RegistryStore, WritesSectionsAsKeysAndValuesAsQtDoes) {
     EXPECT_EQ(store_.GetProfileInt("Settings", "MainWindowX", 0), -12);
     EXPECT_EQ(store_.GetProfileString("Settings", "UsePorts", ""), "0010");
     EXPECT_EQ(store_.GetProfileString("Settings", "Odd", ""), "@at the start");
-    EXPECT_EQ(store_.Location(), "HKEY_CURRENT_USER\\Software\\Velmorrow Systems\\Kv Store Test");
+    EXPECT_EQ(store_.Location(),
+              "HKEY_CURRENT_USER\\Software\\Velmorrow Systems\\Kv Store Test "
+              "WritesSectionsAsKeysAndValuesAsQtDoes");
 }
 
 TEST_F(RegistryStore, ReadsBothKindsAsEither) {
