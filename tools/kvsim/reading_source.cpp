@@ -4,13 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "setup/code_tables.h"
+
 namespace {
 
-constexpr int kRows = 9;
-constexpr int kExpansionRow = 9;
-constexpr int kDisabled = 7;
-constexpr int kChain = 6;
-constexpr int kLastLetterStart = 18;
+constexpr int kExpansionRow = kRowCount;  // the last row
 // The random walk: steps of at most this size, pulled back towards the nominal value.
 constexpr double kWalkStep = 0.0004;
 constexpr double kWalkPull = 0.05;
@@ -47,15 +45,15 @@ std::string Field(const uint8_t* bytes, std::size_t width) {
 
 std::string Measurement(int format, int channel, double value) {
     switch (format) {
-        case 0:
+        case kFormatLeft:
             return Printf("%.4f", value);
-        case 1:
+        case kFormatRight:
             return Printf("%10.4f", value).substr(0, 10);
-        case 2:
+        case kFormatMux10:
             return ZeroAt(Printf("%2dA%+09.4f", channel, value), 0);
-        case 3:
+        case kFormatSmPrint:
             return ZeroAt(Printf("2374,%10.4f,inch ,%2d", channel, value), 22);
-        case 4:
+        case kFormatMig:
             return Printf("%d:%+08.4f", channel, value);
         default:
             return {};
@@ -63,13 +61,13 @@ std::string Measurement(int format, int channel, double value) {
 }
 
 std::string IdText(const PARAM_KV& image, int kind, int channel) {
-    if (kind == 2 && image.start_channel <= kLastLetterStart) {
+    if (kind == kChanIdLetter && image.start_channel <= kMaxLetterStartChannel) {
         return std::string(1, static_cast<char>('A' + channel - 1));
     }
-    if (kind == 1 || kind == 2) {
+    if (kind == kChanIdNumber || kind == kChanIdLetter) {
         return ZeroAt(Printf("%2d", channel), 0);
     }
-    return kind == 0 ? std::string() : std::string("???");
+    return kind == kChanIdNone ? std::string() : std::string("???");
 }
 
 std::string EndOfPacket(int code) {
@@ -81,7 +79,8 @@ std::string EndOfPacket(int code) {
 
 std::string SimReadingText(const PARAM_KV& image, bool kv4, int row, double value) {
     const int i = row - 1;
-    if (!Shown(row, kv4) || image.gage_type[i] == kDisabled || image.gage_type[i] == kChain) {
+    if (!Shown(row, kv4) || image.gage_type[i] == kGageDisabled ||
+        image.gage_type[i] == kGageChain) {
         return {};
     }
     const int channel = ChannelOf(image, kv4, row);
@@ -137,7 +136,7 @@ int SimRowOfChannel(const PARAM_KV& image, bool kv4, const std::string& name) {
                name.size() <= 3) {
         channel = std::stoi(name);
     }
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = 1; row <= kRowCount; ++row) {
         if (Shown(row, kv4) && ChannelOf(image, kv4, row) == channel) {
             return row;
         }
@@ -152,15 +151,15 @@ CReading_Source::CReading_Source(const PARAM_KV& image, bool kv4, double nominal
 
 void CReading_Source::SetImage(const PARAM_KV& image) {
     image_ = image;
-    walk_.assign(kRows + 1, nominal_);
-    continuous_.assign(kRows + 1, false);
-    continuous_next_.assign(kRows + 1, SimClock::time_point{});
+    walk_.assign(kRowCount + 1, nominal_);
+    continuous_.assign(kRowCount + 1, false);
+    continuous_next_.assign(kRowCount + 1, SimClock::time_point{});
     sequences_.clear();
 }
 
 void CReading_Source::SetNominal(double nominal) {
     nominal_ = nominal;
-    walk_.assign(kRows + 1, nominal_);
+    walk_.assign(kRowCount + 1, nominal_);
 }
 
 bool CReading_Source::Sends(int row) const {
@@ -180,7 +179,7 @@ std::string CReading_Source::Reading(int row) {
 
 std::string CReading_Source::AllReadings() {
     std::string text;
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = 1; row <= kRowCount; ++row) {
         text += Reading(row);
     }
     return text;
@@ -252,7 +251,7 @@ std::string CReading_Source::PressOne(int row, SimClock::time_point now) {
 
 std::string CReading_Source::Press(int row, SimClock::time_point now) {
     std::string text;
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= kRowCount; ++r) {
         if ((row == 0 || row == r) && Sends(r)) {
             text += PressOne(r, now);
         }
@@ -263,7 +262,7 @@ std::string CReading_Source::Press(int row, SimClock::time_point now) {
 
 std::string CReading_Source::Due(SimClock::time_point now) {
     std::string text;
-    for (int row = 0; row <= kRows; ++row) {
+    for (int row = 0; row <= kRowCount; ++row) {
         const auto k = static_cast<std::size_t>(row);
         while (continuous_[k] && continuous_next_[k] <= now) {
             text += row == 0 ? AllReadings() : Reading(row);
@@ -303,8 +302,8 @@ SimClock::time_point CReading_Source::NextDue() const {
 }
 
 std::string CReading_Source::NextInTurn() {
-    for (int tries = 0; tries < kRows; ++tries) {
-        turn_ = turn_ % kRows + 1;
+    for (int tries = 0; tries < kRowCount; ++tries) {
+        turn_ = turn_ % kRowCount + 1;
         std::string text = Reading(turn_);
         if (!text.empty()) {
             return text;
