@@ -11,21 +11,21 @@ namespace {
 constexpr int kTagWidth = 4;
 constexpr int kValueWidth = 12;
 
-struct Parts {
-    std::tm time{};
-    int milliseconds = 0;
-};
-
-Parts Split(LogClock::time_point when, bool utc) {
+// The time as `format` writes it, in UTC or in local time, then its milliseconds as
+// `milliseconds` writes them.
+std::string Stamp(LogClock::time_point when, bool utc, const char* format,
+                  const char* milliseconds) {
     const auto since = when.time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
     const std::time_t t = static_cast<std::time_t>(seconds.count());
-    Parts parts;
     // Both are standard C and called from one thread at a time.
-    parts.time = utc ? *std::gmtime(&t) : *std::localtime(&t);
-    parts.milliseconds = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since - seconds).count());
-    return parts;
+    const std::tm time = utc ? *std::gmtime(&t) : *std::localtime(&t);
+    const auto fraction = std::chrono::duration_cast<std::chrono::milliseconds>(since - seconds);
+    char text[48];
+    const std::size_t length = std::strftime(text, sizeof text, format, &time);
+    std::snprintf(text + length, sizeof text - length, milliseconds,
+                  static_cast<int>(fraction.count()));
+    return text;
 }
 
 // A CSV field: quoted when it holds a comma, a quote mark or a line break.
@@ -58,19 +58,11 @@ std::string ChannelTag(const PARAM_KV& record, int model, const DecodedPacket& p
 }
 
 std::string IsoTimestamp(LogClock::time_point when) {
-    const Parts parts = Split(when, true);
-    char text[48];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts.time);
-    std::snprintf(text + length, sizeof text - length, ".%03dZ", parts.milliseconds);
-    return text;
+    return Stamp(when, true, "%Y-%m-%dT%H:%M:%S", ".%03dZ");
 }
 
 std::string ClockTime(LogClock::time_point when) {
-    const Parts parts = Split(when, false);
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%H:%M:%S", &parts.time);
-    std::snprintf(text + length, sizeof text - length, ".%03d", parts.milliseconds);
-    return text;
+    return Stamp(when, false, "%H:%M:%S", ".%03d");
 }
 
 std::string TerminalLine(const PARAM_KV& record, int model, LogClock::time_point when,
