@@ -14,6 +14,7 @@
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
 #include "support/background_process.h"
+#include "support/only_port.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "view/kv_interface_setup_view.h"
@@ -38,11 +39,8 @@ TEST(ConnectionKvsim, FindReadAndSendThroughTheWindow) {
                             dir.File("kvsim.out")));
     ASSERT_TRUE(kvsim.WaitForPath(link)) << Slurp(dir.File("kvsim.out"));
 
-    // The simulator is COM1 and the only port the search may use.
     CQt_Settings_Store store(dir.File("settings.ini"));
-    store.WriteProfileString("SerialDeviceMap", "COM1", link);
-    store.WriteProfileString("Settings", "InstalledPorts", std::string(24, '1'));
-    store.WriteProfileString("Settings", "UsePorts", "1" + std::string(23, '0'));
+    MakeTheOnlyPort(store, link);
     CScripted_Prompts prompts;
     CKv_Interface_SetupDoc doc(prompts, store);
     doc.OnNewDocument();

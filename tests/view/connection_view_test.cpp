@@ -28,14 +28,16 @@ protected:
         doc_.OnNewDocument();
         frame_ = std::make_unique<CMainFrame>(doc_, "");
         View()->OnInitialUpdate();
-        View()->ConnectionCommands().UseLink(
-            link_, {[] {
-                        return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
-                    },
-                    [](const std::string&) { return true; }});
+        UseLink(link_);
         frame_->show();
     }
 
+    // The view's searches go through `link`, over these devices, each of which opens.
+    void UseLink(CKv_Link& link,
+                 std::vector<std::string> devices = {"/dev/ttyS0", "/dev/ttyS1"}) const {
+        View()->ConnectionCommands().UseLink(
+            link, {[devices] { return devices; }, [](const std::string&) { return true; }});
+    }
     CKv_Interface_SetupView* View() const { return frame_->View(); }
     QString Line(int index) const { return View()->StatusLine(index)->text(); }
     bool Enabled(Command command) const {
@@ -173,9 +175,7 @@ TEST_F(ConnectionView, EverySearchStartsWithAnEmptyStatusBox) {
         CWatching_Link watching;
         watching.view = View();
         watching.attached = false;
-        View()->ConnectionCommands().UseLink(watching,
-                                             {[] { return std::vector<std::string>{"/dev/ttyS0"}; },
-                                              [](const std::string&) { return true; }});
+        UseLink(watching, {"/dev/ttyS0"});
         prompts_.Answer(PromptAnswer::kOk);  // not found
         start();
         ASSERT_FALSE(watching.lines_seen.empty());
@@ -185,11 +185,7 @@ TEST_F(ConnectionView, EverySearchStartsWithAnEmptyStatusBox) {
         EXPECT_FALSE(watching.connected_seen);
         EXPECT_FALSE(View()->IsConnected());
         EXPECT_TRUE(prompts_.ScriptUsed());
-        View()->ConnectionCommands().UseLink(
-            link_, {[] {
-                        return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
-                    },
-                    [](const std::string&) { return true; }});
+        UseLink(link_);
     }
 }
 
@@ -220,11 +216,7 @@ TEST_F(ConnectionView, CancelInTheProgressDialogEndsTheSearch) {
     CCancelling_Link cancelling;
     cancelling.feedback = &View()->ConnectionCommands().Feedback();
     cancelling.window = frame_.get();
-    View()->ConnectionCommands().UseLink(
-        cancelling, {[] {
-                         return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
-                     },
-                     [](const std::string&) { return true; }});
+    UseLink(cancelling);
     prompts_.Answer(PromptAnswer::kOk);
     QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
     EXPECT_EQ(cancelling.identified.size(), 2u);
@@ -255,11 +247,7 @@ public:
 TEST_F(ConnectionView, ClosingTheWindowDuringASearchStopsItThenCloses) {
     CClosing_Link closing;
     closing.window = frame_.get();
-    View()->ConnectionCommands().UseLink(
-        closing, {[] {
-                      return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
-                  },
-                  [](const std::string&) { return true; }});
+    UseLink(closing);
     doc_.params.chan_label[0][0] = 'E';  // an unsaved change
     QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
     // The search ended at the next candidate, without a not-found message for it, and the
@@ -283,11 +271,7 @@ TEST_F(ConnectionView, ClosingTheWindowDuringASearchStopsItThenCloses) {
 TEST_F(ConnectionView, CancelledCloseLeavesTheProgramUsable) {
     CClosing_Link closing;
     closing.window = frame_.get();
-    View()->ConnectionCommands().UseLink(
-        closing, {[] {
-                      return std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1"};
-                  },
-                  [](const std::string&) { return true; }});
+    UseLink(closing);
     doc_.params.chan_label[0][0] = 'E';
     QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
     prompts_.Answer(PromptAnswer::kCancel);
@@ -298,9 +282,7 @@ TEST_F(ConnectionView, CancelledCloseLeavesTheProgramUsable) {
     EXPECT_TRUE(frame_->isEnabled());
     // The next search reports as before.
     link_.attached = false;
-    View()->ConnectionCommands().UseLink(link_,
-                                         {[] { return std::vector<std::string>{"/dev/ttyS0"}; },
-                                          [](const std::string&) { return true; }});
+    UseLink(link_, {"/dev/ttyS0"});
     prompts_.Answer(PromptAnswer::kOk);
     QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
     EXPECT_EQ(prompts_.Messages().back().text,

@@ -18,6 +18,7 @@
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
 #include "support/background_process.h"
+#include "support/only_port.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "view/kv_interface_setup_view.h"
@@ -62,9 +63,7 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     ASSERT_TRUE(kvsim.WaitForPath(link)) << Slurp(dir.File("kvsim.out"));
 
     CQt_Settings_Store store(dir.File("settings.ini"));
-    store.WriteProfileString("SerialDeviceMap", "COM1", link);
-    store.WriteProfileString("Settings", "InstalledPorts", std::string(24, '1'));
-    store.WriteProfileString("Settings", "UsePorts", "1" + std::string(23, '0'));
+    MakeTheOnlyPort(store, link);
     // Remembered: should the first identification meet a reading on the line, the interface
     // then keeps quiet for the search that follows.
     store.WriteProfileInt("Settings", "ComPort", 1);
