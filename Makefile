@@ -137,7 +137,6 @@ windows-gui: windows windows-qt
 # its picture.
 test-windows-gui: windows-gui
 	$(MAKE) deps PACKAGES="$(PACKAGES) $(WINDOWS_PACKAGES) $(WINDOWS_GUI_PACKAGES)"
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target kv-interface-setup kvctl kvsim
 	tools/windows/gui_smoke_test.sh dist/windows $(BUILD) $(WIN_GUI_BUILD) \
 	  docs/windows-main-window.png

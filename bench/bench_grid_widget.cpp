@@ -6,7 +6,6 @@
 #include <QTest>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "grid/grid_layout.h"
 #include "grid/kv_grid.h"
