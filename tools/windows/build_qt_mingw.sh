@@ -10,6 +10,7 @@ set -euo pipefail
 QT_VERSION=6.4.2
 PREFIX=${1:-${KV_QT_MINGW:-$HOME/.cache/kv-qt-mingw-$QT_VERSION}}
 WORK=${KV_QT_MINGW_WORK:-$PREFIX-work}
+compilers=$(realpath "$(dirname "$0")/../../cmake/mingw-w64-x86_64-compilers.cmake")
 JOBS=${JOBS:-$(nproc)}
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
 
@@ -63,18 +64,9 @@ if [ -z "$src" ]; then
 fi
 src=$WORK/${src%/}
 
-cat > toolchain.cmake <<'TOOLCHAIN'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-TOOLCHAIN
+# The compilers of the program's own Windows build, copied so that the Qt build does not
+# depend on the clone it was started from.
+cp "$compilers" toolchain.cmake
 
 features=(
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
