@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds qtbase for Windows (x86_64-w64-mingw32, posix threads) from Debian's own source package,
 # at the version the Linux build uses, and installs it into a cache folder outside the clone.
-# Only Core, Gui, Widgets, Test and the windows platform plugin are built. An existing install
+# Only Core, Gui, Widgets, PrintSupport, Test and the windows platform plugin are built. An
+# existing install
 # is reused.
 #
 #   tools/windows/build_qt_mingw.sh [PREFIX]      (default ~/.cache/kv-qt-mingw-6.4.2)
@@ -24,13 +25,15 @@ add_runtime_dlls() {
 }
 
 if [ -f "$PREFIX/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] &&
+   [ -f "$PREFIX/lib/cmake/Qt6PrintSupport/Qt6PrintSupportConfig.cmake" ] &&
    [ -f "$PREFIX/plugins/platforms/qwindows.dll" ]; then
   add_runtime_dlls
   echo "Qt $QT_VERSION for MinGW is in $PREFIX"
   exit 0
 fi
 
-packages="g++-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev cmake ninja-build"
+# qt6-base-dev holds the host Qt's Qt6HostInfo package, which a cross build of Qt looks up.
+packages="g++-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools dpkg-dev cmake ninja-build"
 missing=$(for p in $packages; do dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null |
   grep -q 'install ok installed' || echo "$p"; done)
 
@@ -70,7 +73,7 @@ cp "$compilers" toolchain.cmake
 
 features=(
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
-  -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DINPUT_opengl=no
+  -DFEATURE_xml=OFF -DINPUT_opengl=no
   -DFEATURE_icu=OFF -DFEATURE_pkg_config=OFF -DFEATURE_zstd=OFF
   # The tarball leaves out 3rdparty/wintab.
   -DFEATURE_tabletevent=OFF
