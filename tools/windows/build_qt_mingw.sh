@@ -2,8 +2,7 @@
 # Builds qtbase for Windows (x86_64-w64-mingw32, posix threads) from Debian's own source package,
 # at the version the Linux build uses, and installs it into a cache folder outside the clone.
 # Only Core, Gui, Widgets, PrintSupport, Test and the windows platform plugin are built. An
-# existing install
-# is reused.
+# existing install is reused.
 #
 #   tools/windows/build_qt_mingw.sh [PREFIX]      (default ~/.cache/kv-qt-mingw-6.4.2)
 set -euo pipefail
