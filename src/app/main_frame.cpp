@@ -95,14 +95,18 @@ CMainFrame::CMainFrame(CKv_Interface_SetupDoc& doc, std::string program_folder)
 
 CMainFrame::~CMainFrame() = default;
 
-QAction* CMainFrame::MakeAction(const CommandText& texts) {
-    auto* action = new QAction(QString::fromLatin1(texts.menu), this);
+QAction* CMainFrame::MakeAction(const CommandText& texts, bool with_icon) {
+    auto* action =
+        new QAction(texts.menu != nullptr ? QString::fromLatin1(texts.menu) : QString(), this);
     action->setStatusTip(QString::fromLatin1(texts.prompt));
     if (texts.tooltip != nullptr) {
         action->setToolTip(QString::fromStdString(ToolbarTooltip(texts.command, doc_.model)));
     }
-    if (texts.icon != nullptr) {
+    if (with_icon && texts.icon != nullptr) {
         action->setIcon(IconOf(texts.icon));
+        // A style draws a checked item that has an icon as a framed icon, which is hard to tell
+        // from the other: the menu shows a check mark instead, the toolbar keeps the images.
+        action->setIconVisibleInMenu(!texts.checkable);
     }
     if (texts.shortcut != nullptr) {
         action->setShortcut(QKeySequence(QString::fromLatin1(texts.shortcut)));
@@ -115,76 +119,56 @@ QAction* CMainFrame::MakeAction(const CommandText& texts) {
 
 void CMainFrame::BuildActions() {
     for (const CommandText& texts : CommandTexts()) {
+        const bool own_button = HasOwnToolbarButton(texts.command);
         if (texts.menu != nullptr) {
-            actions_[texts.command] = MakeAction(texts);
+            actions_[texts.command] = MakeAction(texts, !own_button);
+        }
+        if (own_button) {
+            toolbar_buttons_[texts.command] = MakeAction(texts, true);
         }
     }
-
-    auto toolbar_action = [this](Command command, const char* icon) {
-        auto* action = new QAction(this);
-        action->setIcon(IconOf(icon));
-        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-        return action;
-    };
-    toolbar_read_ = toolbar_action(Command::kReadSetup, "read_setup");
-    toolbar_send_ = toolbar_action(Command::kSendSetup, "send_setup");
 }
 
 void CMainFrame::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->addAction(actions_[Command::kNew]);
-    file->addAction(actions_[Command::kOpen]);
-    file->addAction(actions_[Command::kSave]);
-    file->addAction(actions_[Command::kSaveAs]);
-    file->addSeparator();
+    for (MenuId id : kMenuBarOrder) {
+        if (id == MenuId::kMenuBar) {
+            // On the menu bar a command shows its name; its toolbar button shows its image.
+            for (const CommandText& texts : CommandTexts()) {
+                if (texts.menu_place.menu == id) {
+                    menuBar()->addAction(MakeAction(texts, false));
+                }
+            }
+            continue;
+        }
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(MenuTitle(id)));
+        const CommandText* previous = nullptr;
+        for (const CommandText& texts : CommandTexts()) {
+            if (texts.menu_place.menu != id) {
+                continue;
+            }
+            if (previous != nullptr && previous->menu_place.group != texts.menu_place.group) {
+                menu->addSeparator();
+            }
+            previous = &texts;
+            if (texts.command == Command::kRecentFile) {
+                AddRecentFiles(menu, texts);
+            } else {
+                menu->addAction(actions_[texts.command]);
+            }
+        }
+        menus_.push_back(menu);
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+    }
+}
+
+void CMainFrame::AddRecentFiles(QMenu* file, const CommandText& texts) {
     recent_placeholder_ = file->addAction(QString::fromLatin1(kRecentPlaceholder));
     recent_placeholder_->setEnabled(false);
     for (int i = 0; i < kRecentFileCount; ++i) {
         QAction* action = file->addAction(QString());
-        action->setStatusTip(QString::fromLatin1(TextOf(Command::kRecentFile).prompt));
+        action->setStatusTip(QString::fromLatin1(texts.prompt));
         connect(action, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
         recent_actions_.push_back(action);
-    }
-    file->addSeparator();
-    file->addAction(actions_[Command::kExit]);
-
-    QMenu* model = menuBar()->addMenu(QStringLiteral("Model"));
-    model->addAction(actions_[Command::kModelKv4]);
-    model->addAction(actions_[Command::kModelKv8]);
-    // A style draws a checked item that has an icon as a framed icon, which is hard to tell
-    // from the other: the menu shows a check mark instead, the toolbar keeps the images.
-    for (Command command : {Command::kModelKv4, Command::kModelKv8}) {
-        actions_[command]->setIconVisibleInMenu(false);
-    }
-
-    QMenu* setup = menuBar()->addMenu(QStringLiteral("Setup"));
-    setup->addAction(actions_[Command::kResetParameters]);
-    setup->addAction(actions_[Command::kResetColumnWidths]);
-    setup->addSeparator();
-    setup->addAction(actions_[Command::kAvailablePorts]);
-
-    QMenu* transfer = menuBar()->addMenu(QStringLiteral("Transfer"));
-    transfer->addAction(actions_[Command::kReadSetup]);
-    transfer->addAction(actions_[Command::kSendSetup]);
-    transfer->addSeparator();
-    transfer->addAction(actions_[Command::kMonitorReadings]);
-
-    // On the menu bar the command shows its name; the toolbar button shows its image.
-    QAction* link_prober = menuBar()->addAction(QStringLiteral("LinkProber"));
-    link_prober->setStatusTip(actions_[Command::kSerialTestProgram]->statusTip());
-    connect(link_prober, &QAction::triggered, this,
-            [this] { RunCommand(Command::kSerialTestProgram); });
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->addAction(actions_[Command::kUsersGuide]);
-    help->addSeparator();
-    help->addAction(actions_[Command::kWebPage]);
-    help->addSeparator();
-    help->addAction(actions_[Command::kAbout]);
-
-    menus_ = {file, model, setup, transfer, help};
-    for (QMenu* menu : menus_) {
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
     }
 }
 
@@ -247,24 +231,14 @@ void CMainFrame::UpdateIndicators() {
 void CMainFrame::LayOutToolbar(int model) {
     toolbar_->clear();
     for (Command command : ToolbarLayoutOf(model)) {
-        switch (command) {
-            case Command::kSeparator:
-                toolbar_->addSeparator();
-                break;
-            case Command::kReadSetup:
-                toolbar_->addAction(toolbar_read_);
-                break;
-            case Command::kSendSetup:
-                toolbar_->addAction(toolbar_send_);
-                break;
-            default:
-                toolbar_->addAction(actions_[command]);
-                break;
+        if (command == Command::kSeparator) {
+            toolbar_->addSeparator();
+        } else {
+            toolbar_->addAction(ToolbarActionOf(command));
         }
     }
     // The read and send buttons speak of the model that is selected.
-    for (auto [action, command] :
-         {std::pair{toolbar_read_, Command::kReadSetup}, {toolbar_send_, Command::kSendSetup}}) {
+    for (auto [command, action] : toolbar_buttons_) {
         action->setToolTip(Text(ToolbarTooltip(command, model)));
         action->setStatusTip(Text(ToolbarPrompt(command, model)));
     }
@@ -282,8 +256,9 @@ void CMainFrame::UpdateCommandUi() {
     actions_[Command::kModelKv8]->setChecked(!kv4);
     actions_[Command::kDisconnectKv4]->setEnabled(kv4 && connected);
     actions_[Command::kDisconnectKv8]->setEnabled(!kv4 && connected);
-    for (QAction* action : {actions_[Command::kReadSetup], actions_[Command::kSendSetup],
-                            toolbar_read_, toolbar_send_}) {
+    for (QAction* action :
+         {actions_[Command::kReadSetup], actions_[Command::kSendSetup],
+          ToolbarActionOf(Command::kReadSetup), ToolbarActionOf(Command::kSendSetup)}) {
         action->setEnabled(connected);
     }
 }
@@ -316,14 +291,8 @@ QAction* CMainFrame::ActionOf(Command command) const {
 }
 
 QAction* CMainFrame::ToolbarActionOf(Command command) const {
-    switch (command) {
-        case Command::kReadSetup:
-            return toolbar_read_;
-        case Command::kSendSetup:
-            return toolbar_send_;
-        default:
-            return ActionOf(command);
-    }
+    const auto found = toolbar_buttons_.find(command);
+    return found == toolbar_buttons_.end() ? ActionOf(command) : found->second;
 }
 
 QMenu* CMainFrame::Menu(const QString& title) const {

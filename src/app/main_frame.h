@@ -63,9 +63,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* MakeAction(const CommandText& texts);
+    QAction* MakeAction(const CommandText& texts, bool with_icon);
     void BuildActions();
     void BuildMenus();
+    void AddRecentFiles(QMenu* file, const CommandText& texts);
     void BuildStatusBar();
     void LayOutToolbar(int model);
     void RewriteTransferMenu(int model);
@@ -89,8 +90,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     std::map<Command, QAction*> actions_;
     // The toolbar's read and send buttons name the model; the menu items keep their prompts.
-    QAction* toolbar_read_ = nullptr;
-    QAction* toolbar_send_ = nullptr;
+    std::map<Command, QAction*> toolbar_buttons_;
     std::vector<QAction*> recent_actions_;
     QAction* recent_placeholder_ = nullptr;
     std::vector<QMenu*> menus_;

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "app/about_box.h"
 #include "app/kv_interface_setup_app.h"
@@ -193,6 +194,64 @@ TEST_F(MainWindowFixture, MenusAndToolbarReadAsSpecifiedTexts) {
     EXPECT_EQ(Frame().ActionOf(Command::kSerialTestProgram)->toolTip(), "Load LinkProber");
     EXPECT_EQ(Frame().ToolbarActionOf(Command::kReadSetup)->toolTip(),
               "Read setup from the Kv8 Interface");
+}
+
+TEST_F(MainWindowFixture, MenuBarAndToolbarStandInTheirPlaces) {
+    ASSERT_TRUE(Start());
+    QStringList bar;
+    for (QAction* action : Frame().menuBar()->actions()) {
+        bar << action->text();
+    }
+    EXPECT_EQ(bar, (QStringList{"File", "Model", "Setup", "Transfer", "LinkProber", "Help"}));
+    EXPECT_EQ(Frame().menuBar()->actions().value(4)->statusTip(),
+              "Load serial communications test program");
+    const QList<QAction*> model = Frame().Menu(QStringLiteral("Model"))->actions();
+    ASSERT_EQ(model.size(), 2);
+    EXPECT_EQ(model[0], Frame().ActionOf(Command::kModelKv4));
+    EXPECT_EQ(model[1], Frame().ActionOf(Command::kModelKv8));
+    const QList<QAction*> transfer = Frame().Menu(QStringLiteral("Transfer"))->actions();
+    ASSERT_EQ(transfer.size(), 4);
+    EXPECT_EQ(transfer[0], Frame().ActionOf(Command::kReadSetup));
+    EXPECT_EQ(transfer[1], Frame().ActionOf(Command::kSendSetup));
+    EXPECT_TRUE(transfer[2]->isSeparator());
+    EXPECT_EQ(transfer[3], Frame().ActionOf(Command::kMonitorReadings));
+    // The placeholder, then an entry for each place in the recent-file list.
+    const QList<QAction*> file = Frame().Menu(QStringLiteral("File"))->actions();
+    EXPECT_EQ(file.size(), 4 + 1 + 1 + kRecentFileCount + 1 + 1);
+
+    // Each model's toolbar, a dash for a separator.
+    for (const auto& [kv4, find, disconnect] :
+         {std::tuple{true, Command::kFindKv4, Command::kDisconnectKv4},
+          std::tuple{false, Command::kFindKv8, Command::kDisconnectKv8}}) {
+        Frame().RunCommand(kv4 ? Command::kModelKv4 : Command::kModelKv8);
+        const std::vector<Command> expected = {Command::kNew,
+                                               Command::kOpen,
+                                               Command::kSave,
+                                               Command::kSeparator,
+                                               Command::kSerialTestProgram,
+                                               Command::kSeparator,
+                                               Command::kModelKv4,
+                                               Command::kModelKv8,
+                                               find,
+                                               disconnect,
+                                               Command::kSeparator,
+                                               Command::kResetParameters,
+                                               Command::kSeparator,
+                                               Command::kResetColumnWidths,
+                                               Command::kSeparator,
+                                               Command::kSendSetup,
+                                               Command::kReadSetup};
+        const QList<QAction*> actions = Frame().ToolBar()->actions();
+        ASSERT_EQ(actions.size(), static_cast<int>(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QAction* action = actions[static_cast<int>(i)];
+            if (expected[i] == Command::kSeparator) {
+                EXPECT_TRUE(action->isSeparator()) << i;
+            } else {
+                EXPECT_EQ(action, Frame().ToolbarActionOf(expected[i])) << i;
+            }
+        }
+    }
 }
 
 TEST_F(MainWindowFixture, ResetAsksWithNoAsDefault) {
