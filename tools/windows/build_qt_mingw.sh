@@ -71,6 +71,8 @@ src=$WORK/${src%/}
 cp "$compilers" toolchain.cmake
 
 features=(
+  # Named, not left to the default: a build folder's cache keeps the value of an earlier configure.
+  -DFEATURE_printsupport=ON
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
   -DFEATURE_xml=OFF -DINPUT_opengl=no
   -DFEATURE_icu=OFF -DFEATURE_pkg_config=OFF -DFEATURE_zstd=OFF
