@@ -4,16 +4,24 @@
 #include <QIcon>
 
 #include "app/kv_interface_setup_app.h"
+#include "app/setup_report_source.h"
 #include "settings/qt_settings_store.h"
 #include "trace/qt_serial_trace.h"
 
 int main(int argc, char** argv) {
+    const bool report = IsReportCommand(argc, argv);
+    if (report) {
+        ChooseReportPlatform();
+    }
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
     QApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
     QApplication::setDesktopFileName(QStringLiteral("kv-interface-setup"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kv-interface-setup.png")));
 
+    if (report) {
+        return RunReportCommand(QApplication::arguments());
+    }
     InstallSerialTrace();
     CKv_Interface_SetupApp app;
     if (!app.InitInstance(QApplication::arguments())) {

@@ -86,6 +86,10 @@ public:
     // reported, so the user reads the message over the setup it speaks of.
     TransferResult ReadParameters(int model, PARAM_KV& record,
                                   const std::function<void()>& show_record = {});
+    // The same find and read, reporting a failure but not the success: for a caller that
+    // compares the setup read with another instead of taking it.
+    TransferResult ReadInterfaceSetup(int model, PARAM_KV& record,
+                                      const std::function<void()>& show_record = {});
     // Finds the interface, normalises the record and sends it; on success the connection and
     // the settings store follow the host link the record names.
     TransferResult SendParameters(int model, PARAM_KV& record);

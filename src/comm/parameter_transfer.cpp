@@ -22,6 +22,17 @@ SetupImage ImageOf(const PARAM_KV& record) {
 
 TransferResult CKv_Connection::ReadParameters(int model, PARAM_KV& record,
                                               const std::function<void()>& show_record) {
+    const TransferResult result = ReadInterfaceSetup(model, record, show_record);
+    if (result == TransferResult::kDone) {
+        feedback_.ShowMessage(
+            WithModel("Setup parameters successfully read from the %s interface.     ", model),
+            MessageIcon::kInformation, "");
+    }
+    return result;
+}
+
+TransferResult CKv_Connection::ReadInterfaceSetup(int model, PARAM_KV& record,
+                                                  const std::function<void()>& show_record) {
     if (!Find(model)) {
         return TransferResult::kNotFound;
     }
@@ -46,9 +57,6 @@ TransferResult CKv_Connection::ReadParameters(int model, PARAM_KV& record,
             MessageIcon::kExclamation, ExchangeFailureDetails());
         return TransferResult::kFailed;
     }
-    feedback_.ShowMessage(
-        WithModel("Setup parameters successfully read from the %s interface.     ", model),
-        MessageIcon::kInformation, "");
     return TransferResult::kDone;
 }
 

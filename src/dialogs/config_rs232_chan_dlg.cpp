@@ -89,12 +89,9 @@ void CConfig_RS232_Chan_Dlg::BuildControls() {
 
     auto* read = new QGroupBox(QStringLiteral("Read command:"));
     auto* read_layout = new QGridLayout(read);
-    const char* mode_texts[] = {"Accept all readings from serial device",
-                                "Accept next reading with read switch press or computer command",
-                                "Set handshake low for 200 msec", "Read command"};
     read_modes_ = new QButtonGroup(this);
     for (int mode = 0; mode < 4; ++mode) {
-        read_mode_[mode] = new QRadioButton(QString::fromLatin1(mode_texts[mode]));
+        read_mode_[mode] = new QRadioButton(QString::fromLatin1(kReadModeTexts[mode]));
         read_mode_[mode]->setObjectName(QStringLiteral("readMode%1").arg(mode));
         read_modes_->addButton(read_mode_[mode], mode);
         read_layout->addWidget(read_mode_[mode], mode, 0, 1, mode == 3 ? 1 : 3);

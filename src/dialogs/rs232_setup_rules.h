@@ -21,6 +21,12 @@ inline constexpr CodedEntry kRs232CommEntries[] = {
 inline constexpr CodedEntry kRs232EopCharEntries[] = {
     {"Carriage Return", 13}, {"Line Feed", 10}, {"Tab", 9}, {"Comma", 44}};
 
+// The read command radio buttons, by read mode 0-3.
+inline constexpr const char* kReadModeTexts[] = {
+    "Accept all readings from serial device",
+    "Accept next reading with read switch press or computer command",
+    "Set handshake low for 200 msec", "Read command"};
+
 inline constexpr int kGapMinMs = 20;
 inline constexpr int kGapMaxMs = 2000;
 inline constexpr int kWaitMinMs = 20;

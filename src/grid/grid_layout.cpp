@@ -1,5 +1,6 @@
 #include "grid/grid_layout.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "setup/param_kv.h"
@@ -17,6 +18,15 @@ const char* ColumnHeader(int column) {
     return column >= 0 && column < static_cast<int>(std::size(kColumnHeaders))
                ? kColumnHeaders[column]
                : "";
+}
+
+std::string ColumnTitle(int column) {
+    if (column == kColChannel) {
+        return "Channel";
+    }
+    std::string title = ColumnHeader(column);
+    std::replace(title.begin(), title.end(), '\n', ' ');
+    return title;
 }
 
 bool RowVisible(int row, int model) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Shape of the channel grid: row 0 holds the headers, column 0 the row labels; data rows 1-9
 // are the record's channel rows and data columns 1-9 its per-channel settings.
 
@@ -27,5 +29,7 @@ inline constexpr int kLabelMaxChars = 10;
 
 // Header of a column 0-9, two lines split at the line break; empty beyond.
 const char* ColumnHeader(int column);
+// The title of a column on one line: "Channel", "Gage Type", "RS-232 Parameters"...
+std::string ColumnTitle(int column);
 // A row is shown unless it is one of rows 5-8 on the Kv4.
 bool RowVisible(int row, int model);

@@ -1,5 +1,6 @@
 #include "setup/code_tables.h"
 
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -70,4 +71,14 @@ bool HostCommAllowed(int code) {
 
 int32_t BaudRateOfCode(int code) {
     return code >= 0 && code < kBaudCodeCount ? kBaudTable[code].baud : 9600;
+}
+
+std::string StartChannelText(int start_channel) {
+    char text[32];
+    if (start_channel >= 1 && start_channel <= kMaxLetterStartChannel) {
+        std::snprintf(text, sizeof text, "%c   (%02d)", 'A' + start_channel - 1, start_channel);
+    } else {
+        std::snprintf(text, sizeof text, "%d", start_channel);
+    }
+    return text;
 }

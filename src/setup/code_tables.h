@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The record's code tables, kept in one place. Every lookup takes the raw stored value, which
 // may come from a file or the interface unchecked, and answers for values beyond the table.
@@ -103,6 +104,10 @@ const char* MeasFormatText(int code);
 const char* OutputOrderText(int code);  // code 5 (no order) is an empty text
 const char* ReadSwitchText(int code);
 const char* EopCodeText(int code);  // code 0 (none) is an empty text
+
+// A starting channel as the form's list shows it: "E   (05)" while it has a letter (1-18),
+// else the number alone ("19").
+std::string StartChannelText(int start_channel);
 
 // Whether the host link offers a code; false for a code beyond the tables, as a file or the
 // interface may hold.

@@ -1,7 +1,5 @@
 #include "view/form_choices.h"
 
-#include <cstdio>
-
 #include "setup/code_tables.h"
 
 std::vector<FormChoice> HostBaudChoices() {
@@ -27,18 +25,7 @@ std::vector<FormChoice> HostCommChoices() {
 std::vector<std::string> StartChannelTexts() {
     std::vector<std::string> texts;
     for (int channel = 1; channel <= kMaxStartChannel; ++channel) {
-        if (channel > kMaxLetterStartChannel) {
-            texts.push_back(std::to_string(channel));
-            continue;
-        }
-        char text[16];
-        std::snprintf(text, sizeof text, "%c   (%2d)", 'A' + channel - 1, channel);
-        std::string entry = text;
-        // Two digits always: a leading blank inside the parentheses becomes a zero.
-        if (entry[5] == ' ') {
-            entry[5] = '0';
-        }
-        texts.push_back(entry);
+        texts.push_back(StartChannelText(channel));
     }
     return texts;
 }

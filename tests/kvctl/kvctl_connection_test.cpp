@@ -340,6 +340,57 @@ TEST_F(KvctlConnection, AFailedReadLeavesTheFile) {
     EXPECT_EQ(Slurp(out), "earlier contents");
 }
 
+// verify reads as read does and compares; it sends nothing and leaves the file as it was.
+TEST_F(KvctlConnection, VerifyComparesTheInterfacesSetupWithTheFile) {
+    const std::string held = SetupFile("held.vlmw_kv", [](PARAM_KV& r) { r.start_channel = 5; });
+    const std::string log = dir_.File("kvsim.log");
+    StartKvsim(1, {"--setup", held, "--log", log});
+    const std::string held_bytes = Slurp(held);
+    const CommandResult same = Kvctl({"verify", held});
+    ASSERT_EQ(same.exit_code, 0) << same.err;
+    EXPECT_EQ(same.out, "The interface holds this setup.\n");
+
+    const std::string other = SetupFile("other.vlmw_kv", [](PARAM_KV& r) {
+        r.start_channel = 5;
+        r.meas_format[1] = kFormatMux10;
+    });
+    const std::string other_bytes = Slurp(other);
+    const CommandResult differs = Kvctl({"verify", other});
+    EXPECT_EQ(differs.exit_code, 1) << differs.err;
+    EXPECT_EQ(differs.out, "F  (06)  Meas Format: MUX10 -> Right\n");
+
+    EXPECT_EQ(Slurp(held), held_bytes);
+    EXPECT_EQ(Slurp(other), other_bytes);
+    const std::string commands = Slurp(log);
+    EXPECT_EQ(CountOf(commands, "<@:A"), 4) << commands;  // two dumps each time
+    EXPECT_EQ(CountOf(commands, "<@:C"), 0) << commands;  // nothing sent
+}
+
+TEST_F(KvctlConnection, VerifyTroubleExitsWithTwo) {
+    const std::string file = SetupFile("file.vlmw_kv", [](PARAM_KV&) {});
+    const CommandResult not_found = Kvctl({"verify", file});
+    EXPECT_EQ(not_found.exit_code, 2);
+    EXPECT_NE(not_found.err.find("Cannot find an Kv8 Interface connected to your PC."),
+              std::string::npos)
+        << not_found.err;
+
+    StartKvsim(1, {"--host", "9600-N-8-1", "--misbehave", "differing-dumps"});
+    const CommandResult failed = Kvctl({"verify", file});
+    EXPECT_EQ(failed.exit_code, 2);
+    EXPECT_NE(failed.err.find("Unable to read the setup parameters from the Kv8 interface."),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(failed.out, "");
+
+    const std::string bad = dir_.File("bad.vlmw_kv");
+    std::ofstream(bad) << "not a setup";
+    const CommandResult bad_file = Kvctl({"verify", bad});
+    EXPECT_EQ(bad_file.exit_code, 2);
+    EXPECT_EQ(bad_file.err, InvalidFileMessage(bad) + "\n");
+    EXPECT_EQ(Kvctl({"verify"}).exit_code, 2);
+    EXPECT_EQ(Kvctl({"verify", file, file}).exit_code, 2);
+}
+
 TEST_F(KvctlConnection, ASendMovesTheRememberedHostLink) {
     StartKvsim(1, {"--host", "9600-N-8-1"});
     const std::string file = SetupFile("new.vlmw_kv", [](PARAM_KV& r) {

@@ -10,6 +10,7 @@
 
 #include "setup/code_tables.h"
 #include "setup/param_ops.h"
+#include "setup/record_digest.h"
 #include "setup/setup_file.h"
 #include "setup/text_field.h"
 #include "support/run_command.h"
@@ -144,6 +145,7 @@ TEST_F(KvctlShowJson, RoundTripsEveryByteOfTheRecord) {
         EXPECT_EQ(setup.at("model"), model == kModelKv8 ? "kv8" : "kv4");
         EXPECT_EQ(setup["host_link"].at("baud_code"), record.host_baud_code);
         EXPECT_EQ(setup["start_channel"].at("value"), record.start_channel);
+        EXPECT_EQ(setup.at("sha256"), RecordSha256(record));
     }
 }
 

@@ -1,4 +1,4 @@
-// kvctl find, read, send: the program's search and transfer, reporting on the terminal.
+// kvctl find, read, send, verify: the program's search and transfer, reporting on the terminal.
 
 #include <cstdio>
 
@@ -14,6 +14,8 @@
 #include "setup/param_ops.h"
 
 namespace {
+
+constexpr const char* kInterfaceHoldsSetup = "The interface holds this setup.";
 
 // Progress and failures go to standard error; Ctrl+C is the Cancel button of the search.
 // Once the user has cancelled, the search's own "not found" is no news to them.
@@ -133,6 +135,29 @@ int RunSend(const TransferOptions& options) {
         return Failed();
     }
     return kExitOk;
+}
+
+// Reads the interface as read does and compares what it holds with the file as a send of the
+// file would leave it. Nothing is written: not the file, not the interface.
+int RunVerify(const std::string& file) {
+    PARAM_KV expected;
+    if (!LoadSetupFile(file, expected)) {
+        return kExitTrouble;
+    }
+    const int model = ModelOfRecord(expected);
+    NormalizeParams(expected, model);
+    Session session;
+    PARAM_KV held = expected;
+    if (session.connection.ReadInterfaceSetup(model, held) != TransferResult::kDone) {
+        return InterruptRequested() ? Failed() : kExitTrouble;
+    }
+    const std::vector<SetupDifference> differences = CompareSetups(expected, held);
+    if (differences.empty()) {
+        std::printf("%s\n", kInterfaceHoldsSetup);
+        return kExitOk;
+    }
+    PrintDifferences(differences, false);
+    return kExitDifferent;
 }
 
 int RunMonitor(const MonitorOptions& options) {

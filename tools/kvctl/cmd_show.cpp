@@ -36,7 +36,7 @@ std::vector<TextRow> GridTable(PARAM_KV& record, int model) {
     std::vector<TextRow> table;
     TextRow titles;
     for (int column = 0; column <= kGridColumns; ++column) {
-        titles.push_back(HeaderTitle(column));
+        titles.push_back(ColumnTitle(column));
     }
     table.push_back(titles);
     for (int row = 1; row <= kGridRows; ++row) {
@@ -99,25 +99,6 @@ void PrintSummary(const PARAM_KV& record, int model) {
 }
 
 }  // namespace
-
-std::string HeaderTitle(int column) {
-    if (column == kColChannel) {
-        return "Channel";
-    }
-    std::string title = ColumnHeader(column);
-    std::replace(title.begin(), title.end(), '\n', ' ');
-    return title;
-}
-
-std::string StartChannelText(int start_channel) {
-    char text[32];
-    if (start_channel >= 1 && start_channel <= kMaxLetterStartChannel) {
-        std::snprintf(text, sizeof text, "%c   (%02d)", 'A' + start_channel - 1, start_channel);
-    } else {
-        std::snprintf(text, sizeof text, "%d", start_channel);
-    }
-    return text;
-}
 
 int RunShow(const ShowOptions& options) {
     PARAM_KV record;

@@ -25,6 +25,15 @@ constexpr const char* kFooter =
     "2 on wrong usage, 130 when cancelled with Ctrl+C.\n"
     "Run 'kvctl help COMMAND' for the options of one command.";
 
+constexpr const char* kCompareFooter =
+    "Exit status: 0 when the setups are equal, 1 when they differ, 2 on trouble (a file that\n"
+    "cannot be read or is no setup file, or wrong usage).";
+
+constexpr const char* kVerifyFooter =
+    "Exit status: 0 when the interface holds the setup, 1 when it holds another, 2 on trouble\n"
+    "(not found, a failed read, a file that cannot be read or is no setup file, or wrong\n"
+    "usage), 130 when cancelled with Ctrl+C.";
+
 // The usage line on its own, for the lines under a usage error.
 class CKvctl_Formatter : public CLI::Formatter {
 public:
@@ -51,10 +60,12 @@ CLI::Option* AddModelOption(CLI::App& command, std::string& model, const std::st
         ->type_name("kv4|kv8");
 }
 
-CLI::Option* AddFileArgument(CLI::App& command, std::string& file, const std::string& help) {
+CLI::Option* AddFileArgument(CLI::App& command, std::string& file, const std::string& help,
+                             const std::string& name = "FILE") {
     const CLI::Validator not_empty(
-        [](std::string& value) { return value.empty() ? std::string("FILE is empty") : ""; }, "");
-    return command.add_option("FILE", file, help)->required()->check(not_empty)->type_name("");
+        [name](std::string& value) { return value.empty() ? name + " is empty" : std::string(); },
+        "");
+    return command.add_option(name, file, help)->required()->check(not_empty)->type_name("");
 }
 
 // The option's checks have let only "kv4" and "kv8" through.
@@ -92,6 +103,7 @@ private:
     std::string new_model_;
     std::string check_file_;
     ShowOptions show_;
+    DiffOptions diff_;
     PortsOptions ports_;
     FindOptions find_;
     std::string find_model_;
@@ -99,6 +111,7 @@ private:
     std::string read_model_;
     TransferOptions send_;
     std::string send_model_;
+    std::string verify_file_;
     MonitorOptions monitor_;
     std::string monitor_model_;
     std::string help_topic_;
@@ -151,6 +164,13 @@ void CKvctl_Command_Line::AddFileCommands() {
     show->add_flag("--json", show_.json, "The whole setup as JSON, raw fields and cells")
         ->excludes(tsv);
     AddFileArgument(*show, show_.file, "The setup file to show");
+
+    CLI::App* diff = Add("diff", "Compare two setup files, one line for each difference",
+                         [this] { return RunDiff(diff_); });
+    diff->add_flag("--json", diff_.json, "The differences as a JSON array of objects");
+    AddFileArgument(*diff, diff_.before, "The first setup file", "FILE1");
+    AddFileArgument(*diff, diff_.after, "The second setup file", "FILE2");
+    diff->footer(kCompareFooter);
 }
 
 void CKvctl_Command_Line::AddConnectionCommands() {
@@ -186,6 +206,11 @@ void CKvctl_Command_Line::AddConnectionCommands() {
     AddModelOption(*send, send_model_,
                    "The model to look for; it must be the file's model (default: the file's)");
     AddFileArgument(*send, send_.file, "The setup file to send");
+
+    CLI::App* verify = Add("verify", "Find the interface and compare its setup with a setup file",
+                           [this] { return RunVerify(verify_file_); });
+    AddFileArgument(*verify, verify_file_, "The setup file the interface should hold");
+    verify->footer(kVerifyFooter);
 
     CLI::App* monitor =
         Add("monitor", "Print the readings the interface sends, one line each", [this] {

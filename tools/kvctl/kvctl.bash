@@ -5,7 +5,7 @@ _kvctl() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="new check show ports find read send monitor help"
+    local commands="new check show diff ports find read send verify monitor help"
 
     local command="" word
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
@@ -40,9 +40,11 @@ _kvctl() {
         new) options+=" -m --model -f --force" takes_file=1 ;;
         check) takes_file=1 ;;
         show) options+=" --tsv --json" takes_file=1 ;;
+        diff) options+=" --json" takes_file=1 ;;
         ports) options+=" --tsv --assign --unassign" ;;
         find) options+=" -m --model --tsv" ;;
         read | send) options+=" -m --model" takes_file=1 ;;
+        verify) takes_file=1 ;;
         monitor) options+=" -m --model --setup --duration --count --csv" ;;
     esac
 

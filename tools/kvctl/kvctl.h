@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "compare/setup_diff.h"
 #include "setup/param_kv.h"
 
 // Exit statuses of every command.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// diff and verify answer as diff(1) does: 0 equal, 1 different, 2 trouble.
+inline constexpr int kExitDifferent = 1;
+inline constexpr int kExitTrouble = 2;
 inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as shells report Ctrl+C
 
 // What each command was given on the command line.
@@ -22,6 +26,11 @@ struct ShowOptions {
     bool tsv = false;
     bool json = false;
     std::string file;
+};
+struct DiffOptions {
+    bool json = false;
+    std::string before;
+    std::string after;
 };
 struct PortsOptions {
     bool tsv = false;
@@ -47,11 +56,16 @@ struct MonitorOptions {
 int RunNew(const NewOptions& options);
 int RunCheck(const std::string& file);
 int RunShow(const ShowOptions& options);
+int RunDiff(const DiffOptions& options);
 int RunPorts(const PortsOptions& options);
 int RunFind(const FindOptions& options);
 int RunRead(const TransferOptions& options);
 int RunSend(const TransferOptions& options);
+int RunVerify(const std::string& file);
 int RunMonitor(const MonitorOptions& options);
+
+// The differences one a line, or as a JSON array of objects.
+void PrintDifferences(const std::vector<SetupDifference>& differences, bool as_json);
 
 // Messages of kvctl's own, on standard error: "kvctl: " and the text.
 void PrintError(const std::string& text);

@@ -8,6 +8,7 @@
 #include "grid/grid_layout.h"
 #include "setup/code_tables.h"
 #include "setup/param_ops.h"
+#include "setup/record_digest.h"
 #include "show_texts.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string Bytes(const uint8_t (&field)[N]) {
 // "Gage Type" -> "gage_type", "RS-232 Parameters" -> "rs232_parameters".
 std::string CellKey(int column) {
     std::string key;
-    for (const char c : HeaderTitle(column)) {
+    for (const char c : ColumnTitle(column)) {
         if (c == ' ') {
             key += '_';
         } else if (std::isalnum(static_cast<unsigned char>(c))) {
@@ -136,6 +137,7 @@ std::string SetupJson(const PARAM_KV& record) {
           {"read_led_flag", record.read_led_flag},
           {"cmd_to_host_flag", record.cmd_to_host_flag},
           {"reserved_block2", Bytes(record.reserved_block2)}}},
+        {"sha256", RecordSha256(record)},
     };
     // Cell texts are UTF-8, but a broken byte must not stop the output.
     return setup.dump(2, ' ', false, json::error_handler_t::replace);
