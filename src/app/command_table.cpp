@@ -1,9 +1,9 @@
 #include "app/command_table.h"
 
-#include <cstdio>
 #include <iterator>
 
 #include "setup/param_kv.h"
+#include "setup/param_ops.h"
 
 namespace {
 
@@ -164,16 +164,6 @@ constexpr bool MenuEntriesHaveTexts() {
     return true;
 }
 static_assert(MenuEntriesHaveTexts());
-
-const char* ModelName(int model) {
-    return model == kModelKv4 ? "Kv4" : "Kv8";
-}
-
-std::string WithModel(const char* format, int model) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, ModelName(model));
-    return text;
-}
 
 }  // namespace
 

@@ -37,10 +37,6 @@ int CountCandidates(const PortInventory& inventory) {
 
 }  // namespace
 
-const char* ModelName(int model) {
-    return model == kModelKv4 ? "Kv4" : "Kv8";
-}
-
 std::string NotFoundMessage(int model) {
     return std::string("Cannot find an ") + ModelName(model) +
            " Interface connected to your PC.          ";

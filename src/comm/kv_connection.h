@@ -48,8 +48,6 @@ enum class TransferResult {
     kDone,
 };
 
-// "Kv4" or "Kv8".
-const char* ModelName(int model);
 std::string NotFoundMessage(int model);
 std::string SearchTopLine(int model);
 std::string CandidateLine(const PortSettings& candidate);
@@ -65,6 +63,8 @@ StatusLines StatusFromBanner(const PortSettings& settings, const BannerValues& b
 // The connection to the interface as the main view holds it: the settings of the last
 // successful find, the connected flag and the status box. Find, Disconnect, Read and Send
 // run here; the view only commits the grid's edit first and shows the result.
+// Its members live in two files: the search, the fault lines and the remembered connection in
+// interface_search.cpp; ReadParameters and SendParameters in parameter_transfer.cpp.
 class CKv_Connection {
 public:
     CKv_Connection(CSettings_Store& store, CKv_Link& link, CConnection_Feedback& feedback,

@@ -6,12 +6,6 @@
 
 namespace {
 
-std::string WithModel(const char* format, int model) {
-    std::string text = format;
-    const std::size_t at = text.find("%s");
-    return at == std::string::npos ? text : text.replace(at, 2, ModelName(model));
-}
-
 SetupImage ImageOf(const PARAM_KV& record) {
     SetupImage image;
     std::memcpy(image.data(), &record, image.size());

@@ -148,6 +148,16 @@ int ModelOfRecord(const PARAM_KV& record) {
     return record.model_code == kModelKv8 ? kModelKv8 : kModelKv4;
 }
 
+const char* ModelName(int model) {
+    return model == kModelKv4 ? "Kv4" : "Kv8";
+}
+
+std::string WithModel(const char* format, int model) {
+    std::string text = format;
+    const std::size_t at = text.find("%s");
+    return at == std::string::npos ? text : text.replace(at, 2, ModelName(model));
+}
+
 int SlotOfRow(int row) {
     switch (row) {
         case 9:

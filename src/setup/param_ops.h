@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "setup/param_kv.h"
 #include "setup/port_settings.h"
 
@@ -25,6 +27,10 @@ void ApplyConsistencyRules(PARAM_KV& record, int row, int model);
 // The model a record names: Kv8 when model_code is 1, Kv4 for any other value, as a file or
 // the interface may hold one.
 int ModelOfRecord(const PARAM_KV& record);
+// "Kv4" or "Kv8", as the messages, menus and prompts name the model.
+const char* ModelName(int model);
+// The text with its first "%s" replaced by the model's name.
+std::string WithModel(const char* format, int model);
 
 // RS-232 slot of a row (0 for row 9, 1 for row 5, 2 for row 6), or -1 when it has none.
 int SlotOfRow(int row);
