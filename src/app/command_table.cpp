@@ -104,6 +104,21 @@ constexpr CommandText kCommandTexts[] = {
                                   "Display KV Interface program information...", "About", nullptr,
                                   nullptr, false,
                                   {kHelp, 2}, {}},
+    {Command::kCompareWith,       "Compare With...",
+                                  "Compare the setup with a setup file, and mark what differs",
+                                  "Compare With", nullptr, nullptr, false,
+                                  {kFile, 3}, {}},
+    {Command::kPrintReport,       "Print...",
+                                  "Print a report of the setup", "Print", nullptr, "Ctrl+P", false,
+                                  {kFile, 3}, {}},
+    {Command::kExportReport,      "Export Report as PDF...",
+                                  "Write a report of the setup to a PDF file",
+                                  "Export Report as PDF", nullptr, nullptr, false,
+                                  {kFile, 3}, {}},
+    {Command::kVerifySetup,       "Verify Interface Setup",
+                                  "Compare the setup the Kv Interface holds with this setup",
+                                  "Verify Interface Setup", nullptr, nullptr, false,
+                                  {kTransfer, 2}, {}},
 };
 // clang-format on
 

@@ -29,6 +29,11 @@ enum class Command {
     kUsersGuide,
     kWebPage,
     kAbout,
+    // Added after the commands of the original menus, at the ends of their menus.
+    kCompareWith,
+    kPrintReport,
+    kExportReport,
+    kVerifySetup,
 };
 
 // The menus in the order of the menu bar. `kMenuBar` is no menu: its commands stand on the

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -23,13 +25,22 @@
 #include "app/about_box.h"
 #include "app/about_texts.h"
 #include "app/serial_test_program.h"
+#include "app/setup_report_source.h"
 #include "app/users_guide.h"
 #include "platform/desktop_windows.h"
+#include "report/report_document.h"
+#include "setup/data_folder.h"
 #include "setup/param_ops.h"
 #include "view/kv_interface_setup_view.h"
 #include "widgets/window_placement.h"
 
 namespace {
+
+constexpr const char* kExportReportTitle = "Export Report as PDF";
+
+std::string ReportFailedMessage(const std::string& path) {
+    return "Unable to write the setup report to the file:     \n\n" + path + "     ";
+}
 
 #ifndef KV_GUIDE_FROM_PROGRAM
 #define KV_GUIDE_FROM_PROGRAM ""
@@ -256,9 +267,9 @@ void CMainFrame::UpdateCommandUi() {
     actions_[Command::kModelKv8]->setChecked(!kv4);
     actions_[Command::kDisconnectKv4]->setEnabled(kv4 && connected);
     actions_[Command::kDisconnectKv8]->setEnabled(!kv4 && connected);
-    for (QAction* action :
-         {actions_[Command::kReadSetup], actions_[Command::kSendSetup],
-          ToolbarActionOf(Command::kReadSetup), ToolbarActionOf(Command::kSendSetup)}) {
+    for (QAction* action : {actions_[Command::kReadSetup], actions_[Command::kSendSetup],
+                            actions_[Command::kVerifySetup], ToolbarActionOf(Command::kReadSetup),
+                            ToolbarActionOf(Command::kSendSetup)}) {
         action->setEnabled(connected);
     }
 }
@@ -371,6 +382,18 @@ void CMainFrame::RunCommand(Command command) {
         case Command::kAbout:
             OnAbout();
             break;
+        case Command::kCompareWith:
+            view_->OnCompareWith();
+            break;
+        case Command::kPrintReport:
+            OnPrintReport();
+            break;
+        case Command::kExportReport:
+            OnExportReport();
+            break;
+        case Command::kVerifySetup:
+            view_->OnVerifySetup();
+            break;
         case Command::kSeparator:
         case Command::kRecentFile:
             break;
@@ -447,6 +470,47 @@ void CMainFrame::OnWebPage() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerHomePage)));
     QApplication::restoreOverrideCursor();
+}
+
+SetupReport CMainFrame::DocumentReport() {
+    view_->CommitPendingEdit();
+    // The setup as a save would leave it, which is what a printout of its file shows.
+    const bool unsaved = doc_.CheckForChanges();
+    PARAM_KV record = doc_.params;
+    NormalizeParams(record, doc_.model);
+    ReportContext context = ProgramReportContext(doc_.PathName());
+    context.unsaved = unsaved;
+    return BuildSetupReport(record, doc_.model, context);
+}
+
+void CMainFrame::OnPrintReport() {
+    const SetupReport report = DocumentReport();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(ReportPageLayout());
+    printer.setDocName(QString::fromStdString(doc_.Title()));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        PrintSetupReport(report, printer);
+    }
+}
+
+void CMainFrame::OnExportReport() {
+    const SetupReport report = DocumentReport();
+    FileDialogRequest request;
+    request.kind = FileDialogKind::kSave;
+    request.title = kExportReportTitle;
+    request.filter_name = "PDF Files (*.pdf)";
+    request.pattern = "*.pdf";
+    request.default_suffix = "pdf";
+    request.initial_folder = StoredDataFileFolder(doc_.Settings());
+    std::string path;
+    if (!doc_.Prompts().AskFileName(request, path)) {
+        return;
+    }
+    QString error;
+    if (!WriteSetupReportPdf(report, QString::fromStdString(path), error)) {
+        ShowFailure(doc_.Prompts(), ReportFailedMessage(path), error.toStdString());
+    }
 }
 
 void CMainFrame::OnAbout() {

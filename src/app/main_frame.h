@@ -11,6 +11,7 @@
 
 #include "app/command_table.h"
 #include "platform/keyboard_indicators.h"
+#include "report/setup_report.h"
 #include "setup/kv_interface_setup_doc.h"
 
 class CKv_Interface_SetupView;
@@ -82,6 +83,10 @@ private:
     void OnUsersGuide();
     void OnWebPage();
     void OnAbout();
+    // The setup report of the document: the edit in progress taken in, as a save leaves it.
+    SetupReport DocumentReport();
+    void OnPrintReport();
+    void OnExportReport();
 
     CKv_Interface_SetupDoc& doc_;
     std::string program_folder_;

@@ -7,6 +7,12 @@
 #include "grid/grid_colours.h"
 #include "grid/grid_layout.h"
 
+namespace {
+
+constexpr int kDifferenceFrameWidth = 2;
+
+}  // namespace
+
 QWidget* CGrid_Cell_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -21,6 +27,12 @@ QWidget* CGrid_Cell_Delegate::createEditor(QWidget* parent, const QStyleOptionVi
 void CGrid_Cell_Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
+    if (index.data(kDifferenceRole).toBool()) {
+        painter->save();
+        painter->setPen(QPen(DifferenceMarkColour(), kDifferenceFrameWidth));
+        painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     if (view && view->currentIndex() == index) {
         // A thin frame in the text colour marks the current cell without hiding its background.

@@ -31,3 +31,7 @@ QColor CurrentCellColour(const QPalette& palette) {
     const int share = text.lightness() >= kLightText ? kBlueShareOnLightText : kBlueShare;
     return MixTowards(text, QColor(0, 0, kFull), share);
 }
+
+QColor DifferenceMarkColour() {
+    return QColor(230, 120, 0);
+}

@@ -11,3 +11,5 @@
 QColor ReadOnlyCellTint(const QPalette& palette);
 // Text and frame of the current cell: the text colour towards blue, halfway for dark text.
 QColor CurrentCellColour(const QPalette& palette);
+// Frame of a cell that differs from a compared setup: orange, clear on light and dark cells.
+QColor DifferenceMarkColour();

@@ -9,6 +9,7 @@
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 #include "grid/grid_cell_delegate.h"
 #include "grid/grid_cells.h"
@@ -163,6 +164,41 @@ void CKv_Grid::SetCellReadOnly(int row, int column, bool read_only) {
     }
 }
 
+void CKv_Grid::MarkDifference(int row, int column, const QString& tooltip) {
+    QTableWidgetItem* cell = item(row - 1, column);
+    if (!cell || !record_) {
+        return;
+    }
+    cell->setData(kDifferenceRole, true);
+    cell->setToolTip(tooltip);
+    marked_record_ = *record_;
+}
+
+void CKv_Grid::ClearDifferenceMarks() {
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            if (QTableWidgetItem* cell = item(row, column);
+                cell && cell->data(kDifferenceRole).toBool()) {
+                cell->setData(kDifferenceRole, false);
+                cell->setToolTip(QString());
+            }
+        }
+    }
+    marked_record_.reset();
+}
+
+bool CKv_Grid::IsMarkedDifferent(int row, int column) const {
+    const QTableWidgetItem* cell = item(row - 1, column);
+    return cell && cell->data(kDifferenceRole).toBool();
+}
+
+void CKv_Grid::ClearMarksOfAnEditedRecord() {
+    if (marked_record_ && record_ &&
+        std::memcmp(&*marked_record_, record_, sizeof(PARAM_KV)) != 0) {
+        ClearDifferenceMarks();
+    }
+}
+
 bool CKv_Grid::IsCellReadOnly(int row, int column) const {
     const QTableWidgetItem* cell = item(row - 1, column);
     return cell && cell->data(kReadOnlyRole).toBool();
@@ -174,6 +210,7 @@ void CKv_Grid::RefreshRow(PARAM_KV& record, int row, int kind) {
     const QString old_sample = CellText(row, kColSample);
 
     ApplyConsistencyRules(record, row, Model());
+    ClearMarksOfAnEditedRecord();
     const GridRowCells cells = RowCells(record, row, Model());
     SetCellText(row, kColChannel, QString::fromStdString(cells.text[kColChannel]));
     for (int column = kColGageType; column <= kGridColumns; ++column) {

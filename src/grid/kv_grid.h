@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTableWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "grid/grid_keys.h"
@@ -41,6 +42,13 @@ public:
     QString CellText(int row, int column) const;
     void SetCellReadOnly(int row, int column, bool read_only);
     bool IsCellReadOnly(int row, int column) const;
+    // Marks a cell that differs from another setup, with a tooltip that gives the other value.
+    // The marks last until the record changes or they are cleared for new ones.
+    void MarkDifference(int row, int column, const QString& tooltip);
+    void ClearDifferenceMarks();
+    bool IsMarkedDifferent(int row, int column) const;
+    // Clears the marks once the record is no longer the one they were made for.
+    void ClearMarksOfAnEditedRecord();
     // The current cell in grid numbers: rows 1-9, columns 1-9.
     int CurrentGridRow() const { return currentRow() + 1; }
     void SetCurrentCell(int row, int column);
@@ -73,6 +81,7 @@ private:
     bool label_editing_ = false;
     int label_row_ = 0;
     QString saved_label_;
+    std::optional<PARAM_KV> marked_record_;
 };
 
 Q_DECLARE_METATYPE(GridNotice)

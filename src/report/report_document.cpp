@@ -73,15 +73,19 @@ QPageLayout ReportPageLayout() {
         QPageLayout::Millimeter);
 }
 
-void PrintSetupReport(const SetupReport& report, QPagedPaintDevice& device) {
-    QTextDocument document;
+std::unique_ptr<QTextDocument> SetupReportDocument(const SetupReport& report) {
+    auto document = std::make_unique<QTextDocument>();
     QFont font(QString::fromLatin1(kFontFamily));
     font.setPointSize(kFontPoints);
-    document.setDefaultFont(font);
-    document.setHtml(ReportHtml(report));
+    document->setDefaultFont(font);
+    document->setHtml(ReportHtml(report));
+    return document;
+}
+
+void PrintSetupReport(const SetupReport& report, QPagedPaintDevice& device) {
     // Without a page size of its own the document is laid out on the device's page, with the
     // page numbers at the foot of each page.
-    document.print(&device);
+    SetupReportDocument(report)->print(&device);
 }
 
 bool WriteSetupReportPdf(const SetupReport& report, const QString& path, QString& error) {

@@ -3,6 +3,8 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QString>
+#include <QTextDocument>
+#include <memory>
 
 #include "report/setup_report.h"
 
@@ -12,6 +14,9 @@
 // The paper of the locale: Letter where the locale measures in the US system, else A4. The
 // report is laid out across the page, so the grid's ten columns fit either.
 QPageLayout ReportPageLayout();
+
+// The report's pages as a document not yet laid out on a page.
+std::unique_ptr<QTextDocument> SetupReportDocument(const SetupReport& report);
 
 // Prints the report on a printer or a PDF writer, whose page layout the caller has chosen.
 void PrintSetupReport(const SetupReport& report, QPagedPaintDevice& device);

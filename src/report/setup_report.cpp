@@ -46,7 +46,8 @@ std::vector<ReportLine> DialogLines(std::span<const SetupField> fields, const PA
 std::vector<ReportLine> Heading(const PARAM_KV& record, int model, const ReportContext& context) {
     return {
         {"Program", context.program},
-        {"File", context.path.empty() ? "(not saved)" : FileName(context.path)},
+        {"File", (context.path.empty() ? "(not saved)" : FileName(context.path)) +
+                     (context.unsaved && !context.path.empty() ? " (with unsaved changes)" : "")},
         {"Path", context.path.empty() ? "(not saved)" : context.path},
         {"Printed", context.printed},
         {"Model", model == kModelKv8 ? "Kv8 (8+1 ports)" : "Kv4 (4+1 ports)"},

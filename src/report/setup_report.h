@@ -20,9 +20,10 @@ struct ReportSection {
 };
 
 struct ReportContext {
-    std::string program;  // the program's name and version
-    std::string path;     // of the setup file; empty for a setup never saved
-    std::string printed;  // the date and time of the report
+    std::string program;   // the program's name and version
+    std::string path;      // of the setup file; empty for a setup never saved
+    std::string printed;   // the date and time of the report
+    bool unsaved = false;  // the setup has changes the file does not hold
 };
 
 struct SetupReport {

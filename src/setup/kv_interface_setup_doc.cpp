@@ -15,6 +15,7 @@ constexpr const char* kFilePattern = "*.vlmw_kv";
 constexpr const char* kFileSuffix = "vlmw_kv";
 constexpr const char* kSaveAsTitle = "Save Tallwyn Kv Setup File As";
 constexpr const char* kOpenTitle = "Open Tallwyn Kv Setup File";
+constexpr const char* kCompareTitle = "Compare With Tallwyn Kv Setup File";
 
 bool RecordsEqual(const PARAM_KV& a, const PARAM_KV& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -135,6 +136,29 @@ bool CKv_Interface_SetupDoc::FileOpen() {
         return false;
     }
     return OpenPath(path);
+}
+
+bool CKv_Interface_SetupDoc::ChooseSetupToCompare(PARAM_KV& other, std::string& path) {
+    FileDialogRequest request;
+    request.kind = FileDialogKind::kOpen;
+    request.title = kCompareTitle;
+    request.filter_name = kFileFilterName;
+    request.pattern = kFilePattern;
+    request.initial_folder = StoredDataFileFolder(settings_);
+    if (!prompts_.AskFileName(request, path)) {
+        return false;
+    }
+    switch (ReadSetupFile(path, other)) {
+        case SetupReadResult::kAccepted:
+            return true;
+        case SetupReadResult::kCannotOpen:
+            ShowFailure(prompts_, OpenFailedMessage(path));
+            return false;
+        case SetupReadResult::kInvalid:
+            ShowFailure(prompts_, InvalidFileMessage(path));
+            return false;
+    }
+    return false;
 }
 
 bool CKv_Interface_SetupDoc::OpenFile(const std::string& path) {

@@ -56,6 +56,9 @@ public:
     bool FileOpen();
     bool FileSave();
     bool FileSaveAs();
+    // File > Compare With: asks for a setup file and reads it into `other`, the document left
+    // as it is. False when the user cancels or the file is rejected (its message shown).
+    bool ChooseSetupToCompare(PARAM_KV& other, std::string& path);
     // Opens a file named by the recent-file list or dropped on the window.
     bool OpenFile(const std::string& path);
     // Before the main window closes: true when it may close.

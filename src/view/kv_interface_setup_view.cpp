@@ -1,14 +1,18 @@
 #include "view/kv_interface_setup_view.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "compare/grid_marks.h"
+#include "compare/setup_diff.h"
 #include "dialogs/channel_dialogs.h"
 #include "grid/kv_grid.h"
 #include "setup/param_ops.h"
+#include "view/compare_dialog.h"
 #include "view/connection_commands.h"
 #include "view/form_choices.h"
 #include "view/monitor_window.h"
@@ -232,6 +236,7 @@ void CKv_Interface_SetupView::OnHostBaudChanged(int index) {
     CommitPendingEdit();
     if (index >= 0) {
         record_.host_baud_code = static_cast<uint8_t>(host_baud_->itemData(index).toInt());
+        grid_->ClearMarksOfAnEditedRecord();
     }
 }
 
@@ -239,6 +244,7 @@ void CKv_Interface_SetupView::OnHostCommChanged(int index) {
     CommitPendingEdit();
     if (index >= 0) {
         record_.host_comm_code = static_cast<uint8_t>(host_comm_->itemData(index).toInt());
+        grid_->ClearMarksOfAnEditedRecord();
     }
 }
 
@@ -290,6 +296,62 @@ void CKv_Interface_SetupView::OnSendParameters() {
         grid_->RefreshAllRows();  // the record was normalised before it was sent
     }
     AfterSearch();
+}
+
+void CKv_Interface_SetupView::OnCompareWith() {
+    CommitPendingEdit();
+    PARAM_KV other;
+    std::string path;
+    if (!doc_.ChooseSetupToCompare(other, path)) {
+        return;
+    }
+    NormalizeParams(other, ModelOfRecord(other));
+    const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    ShowComparison(other, name, "Compare With " + name,
+                   "This setup and " + name + " are the same.");
+}
+
+void CKv_Interface_SetupView::OnVerifySetup() {
+    CommitPendingEdit();
+    ForgetBeforeSearch();
+    PARAM_KV held = record_;
+    const TransferResult result = commands_->Connection().ReadInterfaceSetup(doc_.model, held);
+    ShowConnection();
+    AfterSearch();
+    if (result == TransferResult::kDone) {
+        ShowComparison(held, "The interface", "Verify Interface Setup",
+                       "The interface holds this setup.");
+    }
+}
+
+void CKv_Interface_SetupView::ShowComparison(const PARAM_KV& other, const std::string& other_name,
+                                             const std::string& title,
+                                             const std::string& same_text) {
+    // The document as a save or a send would leave it.
+    PARAM_KV mine = record_;
+    NormalizeParams(mine, doc_.model);
+    const std::vector<SetupDifference> differences = CompareSetups(mine, other);
+    grid_->ClearDifferenceMarks();
+    if (differences.empty()) {
+        ShowInformation(doc_.Prompts(), same_text);
+        return;
+    }
+    for (const CellMark& mark :
+         DifferingCells(record_, doc_.model, other, differences, other_name)) {
+        grid_->MarkDifference(mark.row, mark.column, QString::fromStdString(mark.tooltip));
+    }
+    grid_->viewport()->update();
+    std::vector<std::string> lines;
+    for (const SetupDifference& difference : differences) {
+        lines.push_back(DifferenceLine(difference));
+    }
+    CCompare_Dialog dialog(
+        window(), QString::fromStdString(title),
+        QString::fromStdString("Each line names what this setup holds, then, after the arrow, "
+                               "what " +
+                               other_name + " holds:"),
+        lines);
+    dialog_runner_->Run(dialog);
 }
 
 bool CKv_Interface_SetupView::StopSearchForClose() {
@@ -362,5 +424,6 @@ CConnection_Commands& CKv_Interface_SetupView::ConnectionCommands() {
 }
 
 void CKv_Interface_SetupView::SetDialogRunner(CDialog_Runner& runner) {
+    dialog_runner_ = &runner;
     dialogs_->SetRunner(runner);
 }

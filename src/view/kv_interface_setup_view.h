@@ -57,6 +57,15 @@ public:
     // The main window is asked to close while a search runs: stops the search and returns
     // true; `CloseAfterSearch` follows once the command has ended. False when no search runs.
     bool StopSearchForClose();
+    // File > Compare With: a setup file chosen by the user, compared with the document.
+    void OnCompareWith();
+    // Transfer > Verify Interface Setup: the interface's setup, read as Read reads it, compared
+    // with the document, which is left as it is.
+    void OnVerifySetup();
+    // The differences from the document to `other`: marks in the grid and the list in a
+    // dialog, or `same_text` in a message when there are none.
+    void ShowComparison(const PARAM_KV& other, const std::string& other_name,
+                        const std::string& title, const std::string& same_text);
     // Transfer > Monitor Readings: the window that holds the host port and shows the readings.
     void OnMonitorReadings();
     CMonitor_Window* MonitorWindow() const { return monitor_.get(); }
@@ -111,6 +120,7 @@ private:
 
     CKv_Grid* grid_ = nullptr;
     CModal_Dialog_Runner modal_runner_;
+    CDialog_Runner* dialog_runner_ = &modal_runner_;
     std::unique_ptr<CChannel_Dialogs> dialogs_;
     QPushButton* find_button_ = nullptr;
     QComboBox* host_baud_ = nullptr;

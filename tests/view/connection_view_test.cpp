@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <cerrno>
@@ -13,8 +14,11 @@
 
 #include "../comm/fake_link.h"
 #include "app/main_frame.h"
+#include "grid/kv_grid.h"
 #include "setup/param_ops.h"
+#include "setup/setup_file.h"
 #include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
 #include "view/connection_commands.h"
 #include "view/kv_interface_setup_view.h"
 #include "view/progress_dialog_cancel.h"
@@ -287,6 +291,90 @@ TEST_F(ConnectionView, CancelledCloseLeavesTheProgramUsable) {
     QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
     EXPECT_EQ(prompts_.Messages().back().text,
               "Cannot find an Kv8 Interface connected to your PC.          ");
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the lines of each comparison's list and closes it.
+class CList_Runner : public CDialog_Runner {
+public:
+    std::vector<std::string> lines;
+    int runs = 0;
+    bool Run(QDialog& dialog) override {
+        ++runs;
+        lines.clear();
+        const auto* list = dialog.findChild<QListWidget*>(QStringLiteral("differences"));
+        for (int i = 0; list && i < list->count(); ++i) {
+            lines.push_back(list->item(i)->text().toStdString());
+        }
+        return false;
+    }
+};
+
+PARAM_KV Normalised(const CKv_Interface_SetupDoc& doc) {
+    PARAM_KV record = doc.params;
+    NormalizeParams(record, doc.model);
+    return record;
+}
+
+// Verify reads as Read does and compares; the document stays as it is and nothing is sent.
+TEST_F(ConnectionView, VerifyComparesTheInterfacesSetupWithTheDocument) {
+    EXPECT_FALSE(frame_->ActionOf(Command::kVerifySetup)->isEnabled());
+    QTest::mouseClick(View()->FindButton(), Qt::LeftButton);
+    EXPECT_TRUE(frame_->ActionOf(Command::kVerifySetup)->isEnabled());
+    CList_Runner runner;
+    View()->SetDialogRunner(runner);
+
+    PARAM_KV held = Normalised(doc_);
+    std::memcpy(link_.image.data(), &held, sizeof held);
+    frame_->RunCommand(Command::kVerifySetup);
+    EXPECT_EQ(prompts_.MessageTexts(), std::vector<std::string>{"The interface holds this setup."});
+    EXPECT_EQ(runner.runs, 0);
+
+    held.meas_format[1] = kFormatLeft;
+    std::memcpy(link_.image.data(), &held, sizeof held);
+    const PARAM_KV before = doc_.params;
+    link_.calls.clear();
+    frame_->RunCommand(Command::kVerifySetup);
+    EXPECT_EQ(runner.lines, std::vector<std::string>{"B  (02)  Meas Format: Right -> Left"});
+    EXPECT_EQ(std::memcmp(&doc_.params, &before, sizeof before), 0);
+    EXPECT_EQ(std::count(link_.calls.begin(), link_.calls.end(), "read"), 1);
+    EXPECT_EQ(std::count(link_.calls.begin(), link_.calls.end(), "send"), 0);
+    CKv_Grid& grid = *View()->Grid();
+    EXPECT_TRUE(grid.IsMarkedDifferent(2, 3));
+    EXPECT_TRUE(grid.IsMarkedDifferent(2, 9));  // the sample follows the format
+    EXPECT_FALSE(grid.IsMarkedDifferent(1, 3));
+    EXPECT_EQ(grid.item(1, 3)->toolTip(), "The interface: Left\nMeas Format: Right -> Left");
+
+    // The next edit ends the marks.
+    View()->HostCommList()->setCurrentIndex(1);
+    EXPECT_FALSE(grid.IsMarkedDifferent(2, 3));
+}
+
+TEST_F(ConnectionView, CompareWithMarksTheDifferencesOfAFile) {
+    CList_Runner runner;
+    View()->SetDialogRunner(runner);
+    CTemp_Dir dir;
+    PARAM_KV other = Normalised(doc_);
+    const std::string same = dir.File("same.vlmw_kv");
+    ASSERT_TRUE(WriteSetupFile(same, other));
+    other.rs232_gap_time[0] = 20;
+    const std::string approved = dir.File("approved.vlmw_kv");
+    ASSERT_TRUE(WriteSetupFile(approved, other));
+
+    prompts_.ChooseFile(same);
+    frame_->RunCommand(Command::kCompareWith);
+    EXPECT_EQ(prompts_.MessageTexts(),
+              std::vector<std::string>{"This setup and same.vlmw_kv are the same."});
+    prompts_.ChooseFile(approved);
+    frame_->RunCommand(Command::kCompareWith);
+    EXPECT_EQ(runner.lines,
+              std::vector<std::string>{"I  (09)  (Exp Port)  Gap time: 100 msec -> 200 msec"});
+    EXPECT_TRUE(View()->Grid()->IsMarkedDifferent(9, 2));
+    EXPECT_EQ(prompts_.FileDialogs().back().title, "Compare With Tallwyn Kv Setup File");
+    EXPECT_TRUE(prompts_.ScriptUsed());
 }
 
 }  // namespace

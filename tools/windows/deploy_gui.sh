@@ -9,7 +9,7 @@ rm -rf "$dist/platforms" "$dist/styles"
 mkdir -p "$dist/platforms" "$dist/styles"
 x86_64-w64-mingw32-strip -o "$dist/kv-interface-setup.exe" "$build/src/app/kv-interface-setup.exe"
 cp "$guide" "$dist/"
-for dll in Qt6Core Qt6Gui Qt6Widgets libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
   x86_64-w64-mingw32-strip -o "$dist/$dll.dll" "$qt/bin/$dll.dll"
 done
 x86_64-w64-mingw32-strip -o "$dist/platforms/qwindows.dll" "$qt/plugins/platforms/qwindows.dll"
