@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <cstdio>
@@ -13,8 +15,11 @@
 #include "dialogs/dialog_widgets.h"
 #include "grid/grid_layout.h"
 #include "grid/kv_grid.h"
+#include "report/report_document.h"
+#include "setup/code_tables.h"
 #include "setup/prompts.h"
 #include "setup/settings_store.h"
+#include "setup/text_field.h"
 #include "view/available_sp_dlg.h"
 #include "view/kv_interface_setup_view.h"
 #include "view/progress_dialog_cancel.h"
@@ -54,6 +59,29 @@ public:
     PromptAnswer ShowMessage(const MessagePrompt& prompt) override { return prompt.default_answer; }
     bool AskFileName(const FileDialogRequest&, std::string&) override { return false; }
 };
+
+// The first page of the report, at screen size: A4 across, less the margins.
+void SaveReportPage(const PARAM_KV& record, int model) {
+    constexpr QSizeF kPage(1030, 720);
+    const SetupReport report =
+        BuildSetupReport(record, model,
+                         {"Tallwyn Kv Interface Setup", "/home/quality/stations/station-4.vlmw_kv",
+                          "2026-03-02 14:05:31 CET"});
+    const std::unique_ptr<QTextDocument> document = SetupReportDocument(report);
+    document->setPageSize(kPage);
+    QImage page(kPage.toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    document->drawContents(&painter, QRectF(QPointF(0, 0), kPage));
+    painter.end();
+    const QString path = g_folder + QStringLiteral("/setup-report.png");
+    if (!page.save(path)) {
+        std::fprintf(stderr, "kv-guide-pictures: cannot write %s\n", qPrintable(path));
+        g_failed = true;
+        return;
+    }
+    std::printf("wrote %s\n", qPrintable(path));
+}
 
 void OpenDialog(CKv_Interface_SetupView& view, CPicture_Runner& runner, const char* name,
                 GridNoticeKind kind, int row) {
@@ -103,6 +131,17 @@ int main(int argc, char** argv) {
     OpenDialog(view, runner, "output-order", GridNoticeKind::kCustomOrder, 1);
     OpenDialog(view, runner, "read-sequence", GridNoticeKind::kCustomRead, 2);
     OpenDialog(view, runner, "command-to-host", GridNoticeKind::kCmdToHost, 1);
+
+    // Compared with the approved setup of the station, which differs in three settings.
+    PARAM_KV approved = app.Doc()->params;
+    approved.meas_format[1] = kFormatLeft;
+    SetFieldText(approved.chan_label[0], "Bore 1");
+    approved.rs232_gap_time[0] = 20;
+    runner.next_name = "compare-with";
+    view.ShowComparison(approved, "approved.vlmw_kv", "Compare With approved.vlmw_kv", "");
+    Save(frame, "compare-marks");
+    view.Grid()->ClearDifferenceMarks();
+    SaveReportPage(app.Doc()->params, app.Doc()->model);
 
     CMemory_Settings_Store port_settings;
     CAvailable_SP_Dlg ports(nullptr, port_settings, prompts,
