@@ -175,9 +175,9 @@ TEST_F(MainWindowFixture, MenusAndToolbarReadAsSpecifiedTexts) {
         }
         return list;
     };
-    EXPECT_EQ(
-        texts(Frame().Menu(QStringLiteral("File"))),
-        (QStringList{"New", "Open...", "Save", "Save As...", "-", "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(texts(Frame().Menu(QStringLiteral("File"))),
+              (QStringList{"New", "Open...", "Save", "Save As...", "-", "Recent File", "-", "E&xit",
+                           "-", "Compare With...", "Print...", "Export Report as PDF..."}));
     EXPECT_EQ(Frame().ActionOf(Command::kNew)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_EQ(Frame().ActionOf(Command::kOpen)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(Frame().ActionOf(Command::kSave)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
@@ -210,14 +210,16 @@ TEST_F(MainWindowFixture, MenuBarAndToolbarStandInTheirPlaces) {
     EXPECT_EQ(model[0], Frame().ActionOf(Command::kModelKv4));
     EXPECT_EQ(model[1], Frame().ActionOf(Command::kModelKv8));
     const QList<QAction*> transfer = Frame().Menu(QStringLiteral("Transfer"))->actions();
-    ASSERT_EQ(transfer.size(), 4);
+    ASSERT_EQ(transfer.size(), 6);
+    EXPECT_TRUE(transfer[4]->isSeparator());
+    EXPECT_EQ(transfer[5], Frame().ActionOf(Command::kVerifySetup));
     EXPECT_EQ(transfer[0], Frame().ActionOf(Command::kReadSetup));
     EXPECT_EQ(transfer[1], Frame().ActionOf(Command::kSendSetup));
     EXPECT_TRUE(transfer[2]->isSeparator());
     EXPECT_EQ(transfer[3], Frame().ActionOf(Command::kMonitorReadings));
     // The placeholder, then an entry for each place in the recent-file list.
     const QList<QAction*> file = Frame().Menu(QStringLiteral("File"))->actions();
-    EXPECT_EQ(file.size(), 4 + 1 + 1 + kRecentFileCount + 1 + 1);
+    EXPECT_EQ(file.size(), 4 + 1 + 1 + kRecentFileCount + 1 + 1 + 1 + 3);
 
     // Each model's toolbar, a dash for a separator.
     for (const auto& [kv4, find, disconnect] :

@@ -329,6 +329,7 @@ TEST_F(ConnectionView, VerifyComparesTheInterfacesSetupWithTheDocument) {
 
     PARAM_KV held = Normalised(doc_);
     std::memcpy(link_.image.data(), &held, sizeof held);
+    prompts_.Answer(PromptAnswer::kOk);
     frame_->RunCommand(Command::kVerifySetup);
     EXPECT_EQ(prompts_.MessageTexts(), std::vector<std::string>{"The interface holds this setup."});
     EXPECT_EQ(runner.runs, 0);
@@ -365,6 +366,7 @@ TEST_F(ConnectionView, CompareWithMarksTheDifferencesOfAFile) {
     ASSERT_TRUE(WriteSetupFile(approved, other));
 
     prompts_.ChooseFile(same);
+    prompts_.Answer(PromptAnswer::kOk);
     frame_->RunCommand(Command::kCompareWith);
     EXPECT_EQ(prompts_.MessageTexts(),
               std::vector<std::string>{"This setup and same.vlmw_kv are the same."});
