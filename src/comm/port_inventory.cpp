@@ -51,6 +51,15 @@ std::string ComPortName(int port) {
     return "COM" + std::to_string(port);
 }
 
+int FirstFreeComPort(const PortInventory& inventory) {
+    for (int index = 0; index < kComPortCount; ++index) {
+        if (!inventory.installed[index]) {
+            return index + 1;
+        }
+    }
+    return 1;
+}
+
 std::string DevicePathOfPort(const CSettings_Store& store, int port) {
     if (port < 1 || port > kComPortCount) {
         return "";

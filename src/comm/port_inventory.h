@@ -42,6 +42,10 @@ SerialDeviceSource PlatformSerialDevices();
 // "COMn" for port n.
 std::string ComPortName(int port);
 
+// The first COM number no installed device has, where a device can be assigned by hand; 1 when
+// every number is taken.
+int FirstFreeComPort(const PortInventory& inventory);
+
 // The device path the map gives COMn; empty when it names none.
 std::string DevicePathOfPort(const CSettings_Store& store, int port);
 

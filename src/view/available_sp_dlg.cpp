@@ -93,6 +93,8 @@ CAvailable_SP_Dlg::CAvailable_SP_Dlg(QWidget* parent, CSettings_Store& store, CP
         ShowFailure(prompts_, kNoSerialPortsMessage);
     }
     ShowInventory();
+    // A number that a device has already would refuse the assignment.
+    assign_port_->setCurrentIndex(FirstFreeComPort(inventory_) - 1);
 }
 
 QWidget* CAvailable_SP_Dlg::DevicesFrame() {

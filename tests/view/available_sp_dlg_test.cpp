@@ -126,6 +126,22 @@ TEST(AvailableSerialPorts, WithoutPortsTellsSoAndOkCloses) {
     EXPECT_EQ(prompts.Messages().size(), 1u);
 }
 
+TEST(AvailableSerialPorts, TypedPathIsAssignedOnTheFirstFreeNumber) {
+    CMemory_Settings_Store store;
+    CScripted_Prompts prompts;
+    // COM1 and COM2 are taken by the scan, COM3 by hand.
+    store.WriteProfileString(kSerialDeviceMapSection, "COM3", "/tmp/by-hand");
+    SerialDeviceSource devices = Devices({"/dev/ttyS0", "/dev/ttyS1"});
+    CAvailable_SP_Dlg dialog(nullptr, store, prompts, devices);
+    dialog.show();
+    EXPECT_EQ(dialog.AssignPort()->currentText(), "COM4");
+    dialog.AssignDevice()->setCurrentText(QStringLiteral("/tmp/kv-sim"));
+    QTest::mouseClick(dialog.AssignButton(), Qt::LeftButton);
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(DevicePathOfPort(store, 4), "/tmp/kv-sim");
+    EXPECT_TRUE(dialog.PortBox(4)->isChecked());
+}
+
 TEST(AvailableSerialPorts, AssignsADeviceToAFreeNumberAndRemovesIt) {
     CMemory_Settings_Store store;
     CScripted_Prompts prompts;
