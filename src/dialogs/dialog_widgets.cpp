@@ -2,12 +2,15 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
@@ -135,6 +138,21 @@ QHBoxLayout* CChannel_Dialog::OkCancelRow(std::function<void()> on_ok) {
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+void CChannel_Dialog::LayOutWithInstructions(QWidget* frame, const QString& instructions,
+                                             Lines lines) {
+    auto* box = new QGroupBox(QStringLiteral("Instructions: "));
+    auto* box_layout = new QVBoxLayout(box);
+    auto* text = new QLabel(instructions);
+    text->setObjectName(QStringLiteral("instructions"));
+    text->setWordWrap(lines == Lines::kWrapped);
+    box_layout->addWidget(text);
+
+    auto* whole = new QVBoxLayout(this);
+    whole->addWidget(frame);
+    whole->addWidget(box);
+    whole->addLayout(OkCancelRow([this] { accept(); }));
 }
 
 void CChannel_Dialog::keyPressEvent(QKeyEvent* event) {

@@ -44,6 +44,12 @@ protected:
     // which validates and accepts; Cancel rejects.
     QHBoxLayout* OkCancelRow(std::function<void()> on_ok);
 
+    enum class Lines { kAsWritten, kWrapped };
+    // The whole dialog for an edit box with instructions: `frame` at the top, below it the
+    // "Instructions: " box holding `instructions` (a label named "instructions"), then OK, which
+    // accepts, and Cancel.
+    void LayOutWithInstructions(QWidget* frame, const QString& instructions, Lines lines);
+
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

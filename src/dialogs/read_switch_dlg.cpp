@@ -3,11 +3,8 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "dialogs/dialog_widgets.h"
 #include "dialogs/read_sequence_rules.h"
@@ -60,18 +57,7 @@ CRead_Switch_Dlg::CRead_Switch_Dlg(const PARAM_KV& record, int row, QWidget* par
     led_->setObjectName("channelLed");
     frame_layout->addWidget(led_, 4, 0, 1, 3);
 
-    auto* instructions = new QGroupBox(QStringLiteral("Instructions: "));
-    auto* instructions_layout = new QVBoxLayout(instructions);
-    auto* text = new QLabel(InstructionsText());
-    text->setObjectName("instructions");
-    instructions_layout->addWidget(text);
-
-    QHBoxLayout* buttons = OkCancelRow([this] { accept(); });
-
-    auto* whole = new QVBoxLayout(this);
-    whole->addWidget(frame);
-    whole->addWidget(instructions);
-    whole->addLayout(buttons);
+    LayOutWithInstructions(frame, InstructionsText(), Lines::kAsWritten);
 
     connect(box_, &QLineEdit::textChanged, this, [this] { Filter(); });
     box_->setText(DisplayText(sequence_));

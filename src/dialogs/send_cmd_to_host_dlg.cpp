@@ -1,10 +1,8 @@
 #include "dialogs/send_cmd_to_host_dlg.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_widgets.h"
@@ -42,18 +40,7 @@ CSend_Cmd_to_Host_Dlg::CSend_Cmd_to_Host_Dlg(const PARAM_KV& record, QWidget* pa
     frame_layout->addWidget(box_);
     frame_layout->addWidget(new QLabel(QString::fromLatin1(kNotationLines)));
 
-    auto* instructions = new QGroupBox(QStringLiteral("Instructions: "));
-    auto* instructions_layout = new QVBoxLayout(instructions);
-    auto* text = new QLabel(QString::fromLatin1(kInstructions));
-    text->setWordWrap(true);
-    instructions_layout->addWidget(text);
-
-    QHBoxLayout* buttons = OkCancelRow([this] { accept(); });
-
-    auto* whole = new QVBoxLayout(this);
-    whole->addWidget(frame);
-    whole->addWidget(instructions);
-    whole->addLayout(buttons);
+    LayOutWithInstructions(frame, QString::fromLatin1(kInstructions), Lines::kWrapped);
 
     OnEditedBoxLeft(box_, [this] { TakeBox(); });
 }
