@@ -9,6 +9,7 @@
 #include "dialogs/rs232_setup_rules.h"
 #include "grid/grid_cells.h"
 #include "grid/grid_layout.h"
+#include "setup/channel_id.h"
 #include "setup/code_tables.h"
 #include "setup/control_notation.h"
 #include "setup/param_ops.h"

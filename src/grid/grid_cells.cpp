@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "grid/sample_output.h"
+#include "setup/channel_id.h"
 #include "setup/code_tables.h"
 #include "setup/control_notation.h"
 #include "setup/cp1252.h"
@@ -18,28 +19,10 @@ constexpr std::size_t kCustomTextShown = 15;
 constexpr std::size_t kCommandTextShown = 21;
 constexpr const char* kCutMark = "...";
 constexpr const char* kExpansionSuffix = "  (Exp Port)";
-// The letter of a channel is the character 64 + its number; a number of 0-26 keeps it within
-// '@' to 'Z' for any start channel that offers letters.
-constexpr int kLetterBase = 64;
-constexpr int kLastLetterChannel = 26;
 
 std::string Printf(const char* format, int value) {
     char text[32];
     std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-char LetterOfChannel(int channel) {
-    return channel >= 0 && channel <= kLastLetterChannel ? static_cast<char>(kLetterBase + channel)
-                                                         : '?';
-}
-
-// "%2d" with a leading blank turned into "0": "01", "27".
-std::string TwoDigitNumber(int channel) {
-    std::string text = Printf("%2d", channel);
-    if (text[0] == ' ') {
-        text[0] = '0';
-    }
     return text;
 }
 
@@ -58,24 +41,6 @@ std::string Rs232Text(const PARAM_KV& record, int slot) {
     const char* comm_text = comm < kCommCodeCount ? kCommTable[comm].text : "?-?-?";
     return std::string(baud_text) + " @ " + comm_text;
 }
-
-}  // namespace
-
-std::string ChanIdText(const PARAM_KV& record, int row, int model) {
-    const int channel = ChannelNumber(record, row, model);
-    switch (record.chan_id_kind[row - 1]) {
-        case kChanIdNone:
-            return {};
-        case kChanIdNumber:
-            return TwoDigitNumber(channel);
-        case kChanIdLetter:
-            return std::string(1, LetterOfChannel(channel));
-        default:
-            return kUnknownText;
-    }
-}
-
-namespace {
 
 std::string CutText(std::string_view text, std::size_t shown) {
     return text.size() > shown ? std::string(text.substr(0, shown)) + kCutMark : std::string(text);
@@ -106,7 +71,7 @@ std::string RowLabel(const PARAM_KV& record, int row, int model) {
     const int channel = ChannelNumber(record, row, model);
     std::string label;
     if (LettersOffered(record)) {
-        label = std::string(1, LetterOfChannel(channel)) + "  (" + TwoDigitNumber(channel) + ")";
+        label = std::string(1, IdLetterOfChannel(channel)) + "  (" + TwoDigitChannel(channel) + ")";
     } else {
         label = Printf("%d", channel);
     }

@@ -17,9 +17,6 @@ struct GridRowCells {
 // "  (Exp Port)".
 std::string RowLabel(const PARAM_KV& record, int row, int model);
 
-// The text of a row's Channel ID cell: empty, the two-digit number ("01") or the letter ("A").
-std::string ChanIdText(const PARAM_KV& record, int row, int model);
-
 // Every cell's text and mark of a row as the record holds it. Callers bring the row in line with
 // the consistency rules first (ApplyConsistencyRules). A serial gage type on a row without an
 // RS-232 slot, which only a file or the interface can hold, shows an empty, read-only RS-232

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "setup/param_kv.h"
-
 namespace {
 
 constexpr const char* kColumnHeaders[] = {
@@ -27,8 +25,4 @@ std::string ColumnTitle(int column) {
     std::string title = ColumnHeader(column);
     std::replace(title.begin(), title.end(), '\n', ' ');
     return title;
-}
-
-bool RowVisible(int row, int model) {
-    return model != kModelKv4 || row < 5 || row > 8;
 }

@@ -31,5 +31,3 @@ inline constexpr int kLabelMaxChars = 10;
 const char* ColumnHeader(int column);
 // The title of a column on one line: "Channel", "Gage Type", "RS-232 Parameters"...
 std::string ColumnTitle(int column);
-// A row is shown unless it is one of rows 5-8 on the Kv4.
-bool RowVisible(int row, int model);

@@ -1,6 +1,6 @@
 #include "grid/sample_output.h"
 
-#include "grid/reading_layout.h"
+#include "setup/reading_layout.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "grid/grid_cells.h"
-#include "grid/grid_layout.h"
+#include "setup/channel_id.h"
 #include "setup/code_tables.h"
 #include "setup/param_ops.h"
 #include "setup/text_field.h"
@@ -154,7 +153,7 @@ bool RowSendsReadings(const PARAM_KV& record, int row, int model) {
 
 std::vector<ChannelPattern> ChannelPatterns(const PARAM_KV& record, int model) {
     std::vector<ChannelPattern> patterns;
-    for (int row = 1; row <= kGridRows; ++row) {
+    for (int row = 1; row <= kRowCount; ++row) {
         if (!RowSendsReadings(record, row, model)) {
             continue;
         }

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "grid/reading_layout.h"
 #include "setup/param_kv.h"
+#include "setup/reading_layout.h"
 
 // Decoding of what the interface sends to the host: the byte stream is cut into packets at
 // the end-of-packet characters the setup uses, and each packet is matched against the text

@@ -28,18 +28,6 @@ std::string Stamp(LogClock::time_point when, bool utc, const char* format,
     return text;
 }
 
-// A CSV field: quoted when it holds a comma, a quote mark or a line break.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c == '"' ? "\"\"" : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
 }  // namespace
 
 std::string ChannelTag(const PARAM_KV& record, int model, const DecodedPacket& packet) {
@@ -72,16 +60,4 @@ std::string TerminalLine(const PARAM_KV& record, int model, LogClock::time_point
                   ChannelTag(record, model, packet).c_str(), kValueWidth,
                   packet.value_text.c_str());
     return line + ("\"" + EncodeControlText(packet.bytes) + "\"");
-}
-
-std::string CsvHeader() {
-    return "time,channel,value,text";
-}
-
-std::string CsvLine(LogClock::time_point when, const DecodedPacket& packet) {
-    std::string channel = packet.raw        ? "raw"
-                          : packet.row == 0 ? "?"
-                                            : std::to_string(packet.channel);
-    return IsoTimestamp(when) + "," + channel + "," + CsvField(packet.value_text) + "," +
-           CsvField(EncodeControlText(packet.bytes));
 }

@@ -6,7 +6,7 @@
 #include "readings/reading_decoder.h"
 #include "setup/param_kv.h"
 
-// How a reading is written down: a line on the terminal and a row of a CSV file.
+// How a reading is written down on the terminal; readings/reading_csv.h writes the CSV file.
 
 using LogClock = std::chrono::system_clock;
 
@@ -24,9 +24,3 @@ std::string ClockTime(LogClock::time_point when);
 // the notation between quote marks).
 std::string TerminalLine(const PARAM_KV& record, int model, LogClock::time_point when,
                          const DecodedPacket& packet);
-
-// "time,channel,value,text"
-std::string CsvHeader();
-// The channel column holds the channel number, "?" or "raw"; the value column is empty
-// without a value; the text is the packet in the notation.
-std::string CsvLine(LogClock::time_point when, const DecodedPacket& packet);

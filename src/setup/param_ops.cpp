@@ -158,6 +158,10 @@ std::string WithModel(const char* format, int model) {
     return at == std::string::npos ? text : text.replace(at, 2, ModelName(model));
 }
 
+bool RowVisible(int row, int model) {
+    return model != kModelKv4 || row < 5 || row > 8;
+}
+
 int SlotOfRow(int row) {
     switch (row) {
         case 9:

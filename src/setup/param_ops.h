@@ -32,6 +32,8 @@ const char* ModelName(int model);
 // The text with its first "%s" replaced by the model's name.
 std::string WithModel(const char* format, int model);
 
+// A row is shown unless it is one of rows 5-8 on the Kv4.
+bool RowVisible(int row, int model);
 // RS-232 slot of a row (0 for row 9, 1 for row 5, 2 for row 6), or -1 when it has none.
 int SlotOfRow(int row);
 // Channel number of a row: start_channel + row - 1, row 9 counting as row 5 on the Kv4.

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
-#include <fstream>
 
 #include "comm/kv_connection.h"
 #include "comm/port_inventory.h"
@@ -184,17 +183,13 @@ void CMonitor_Window::Take(std::vector<TimedPacket> packets) {
         return;  // paused: the port stays held, what comes is not recorded
     }
     QString lines;
-    for (TimedPacket& timed : packets) {
+    for (const TimedPacket& timed : packets) {
         stats_.Add(timed.packet);
         if (!lines.isEmpty()) {
             lines += QLatin1Char('\n');
         }
         lines += Text(TerminalLine(record_, model_, timed.when, timed.packet));
-        kept_.push_back(std::move(timed));
-        if (kept_.size() > kKeptForCsv) {
-            kept_.pop_front();
-            dropped_ = true;
-        }
+        history_.Add(timed.when, timed.packet);
     }
     raw_log_->appendPlainText(lines);
     ScheduleRefresh();
@@ -259,27 +254,9 @@ void CMonitor_Window::Refresh() {
 
 void CMonitor_Window::OnClear() {
     stats_.Clear();
-    kept_.clear();
-    dropped_ = false;
+    history_.Clear();
     raw_log_->clear();
     Refresh();
-}
-
-std::vector<std::string> CMonitor_Window::CsvRows() const {
-    std::vector<std::string> rows{CsvHeader()};
-    for (const TimedPacket& timed : kept_) {
-        rows.push_back(CsvLine(timed.when, timed.packet));
-    }
-    return rows;
-}
-
-bool CMonitor_Window::SaveCsv(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& row : CsvRows()) {
-        out << row << "\r\n";  // as spreadsheets write CSV
-    }
-    out.close();
-    return !out.fail();
 }
 
 void CMonitor_Window::OnSave() {
@@ -293,12 +270,13 @@ void CMonitor_Window::OnSave() {
     if (!doc_.Prompts().AskFileName(request, path)) {
         return;
     }
-    if (!SaveCsv(path)) {
-        ShowFailure(doc_.Prompts(), "Cannot save the readings to " + path + ".");
+    std::string reason;
+    if (!history_.SaveCsv(path, reason)) {
+        ShowFailure(doc_.Prompts(), "Cannot save the readings to " + path + ".", reason);
         return;
     }
-    if (dropped_) {
+    if (history_.Dropped()) {
         SetStatus(QStringLiteral("Saved; the oldest readings beyond %1 were no longer kept.")
-                      .arg(kKeptForCsv));
+                      .arg(history_.Limit()));
     }
 }

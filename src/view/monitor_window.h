@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "comm/port_holder.h"
 #include "readings/monitor_thread.h"
+#include "readings/reading_history.h"
 #include "readings/reading_stats.h"
 #include "setup/kv_interface_setup_doc.h"
 
@@ -34,8 +34,6 @@ class CMonitor_Window : public QWidget, public CPort_Holder {
     Q_OBJECT
 
 public:
-    // Readings kept for Save as CSV; beyond, the oldest go.
-    static constexpr std::size_t kKeptForCsv = 1000000;
     static constexpr int kRawLogLines = 2000;
 
     CMonitor_Window(CKv_Interface_SetupDoc& doc, MonitorConnection connection,
@@ -56,9 +54,8 @@ public:
     QPushButton* ClearButton() const { return clear_; }
     QPushButton* SaveButton() const { return save_; }
     const CReading_Stats& Stats() const { return stats_; }
-    // The readings kept for the CSV file, as its rows.
-    std::vector<std::string> CsvRows() const;
-    bool SaveCsv(const std::string& path) const;
+    // The readings kept for Save as CSV.
+    const CReading_History& History() const { return history_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,8 +79,7 @@ private:
     bool lent_ = false;
     bool refresh_scheduled_ = false;
     CReading_Stats stats_;
-    std::deque<TimedPacket> kept_;
-    bool dropped_ = false;
+    CReading_History history_;
     std::vector<int> table_rows_;  // the channel row (0: unknown) of each table row; -1: raw
 
     QLabel* status_ = nullptr;

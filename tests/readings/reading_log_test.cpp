@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../grid/grid_test_records.h"
+#include "readings/reading_csv.h"
 #include "readings/reading_log.h"
 #include "readings/reading_stats.h"
 

@@ -12,6 +12,7 @@
 #include "grid/sample_output.h"
 #include "reading_source.h"
 #include "readings/reading_decoder.h"
+#include "setup/channel_id.h"
 #include "setup/code_tables.h"
 #include "setup/control_notation.h"
 #include "setup/cp1252.h"

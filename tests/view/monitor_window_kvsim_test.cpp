@@ -115,7 +115,8 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     EXPECT_TRUE(monitor->Holding());
     QTest::mouseClick(monitor->PauseButton(), Qt::LeftButton);
 
-    ASSERT_TRUE(monitor->SaveCsv(dir.File("readings.csv")));
+    std::string reason;
+    ASSERT_TRUE(monitor->History().SaveCsv(dir.File("readings.csv"), reason)) << reason;
     const std::string csv = Slurp(dir.File("readings.csv"));
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "time,channel,value,text\r\n");
     EXPECT_NE(csv.find("Z,1,2."), std::string::npos);

@@ -1,16 +1,14 @@
 // kvctl monitor: the readings the interface sends, one line each, and optionally a CSV file.
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "comm/port_inventory.h"
 #include "comm/rs232.h"
 #include "interrupt.h"
 #include "monitor.h"
+#include "readings/reading_csv.h"
 #include "readings/reading_log.h"
 #include "readings/reading_monitor.h"
 #include "setup/param_ops.h"
@@ -61,12 +59,10 @@ public:
     CMonitor_Output(const PARAM_KV& record, int model) : record_(record), model_(model) {}
 
     bool OpenCsv(const std::string& path) {
-        csv_.open(path, std::ios::binary | std::ios::trunc);
-        if (!csv_) {
-            PrintError("cannot write " + path + ": " + std::strerror(errno));
+        if (!csv_.Open(path)) {
+            PrintError("cannot write " + path + ": " + csv_.Reason());
             return false;
         }
-        csv_ << CsvHeader() << "\r\n";
         return true;
     }
 
@@ -74,22 +70,24 @@ public:
         const LogClock::time_point now = LogClock::now();
         for (const DecodedPacket& packet : packets) {
             std::printf("%s\n", TerminalLine(record_, model_, now, packet).c_str());
-            if (csv_.is_open()) {
-                csv_ << CsvLine(now, packet) << "\r\n";
+            if (csv_.IsOpen()) {
+                csv_.Write(CsvReadingOf(now, packet));
             }
         }
         std::fflush(stdout);
-        if (csv_.is_open()) {
-            csv_.flush();
+        if (csv_.IsOpen()) {
+            csv_.Flush();
         }
     }
 
-    bool CsvFailed() const { return csv_.is_open() && !csv_; }
+    // Closes the file; false, with the reason of the write that failed, when it failed.
+    bool CloseCsv() { return csv_.Close(); }
+    std::string CsvReason() const { return csv_.Reason(); }
 
 private:
     const PARAM_KV& record_;
     int model_;
-    std::ofstream csv_;
+    CReading_Csv_File csv_;
 };
 
 }  // namespace
@@ -143,8 +141,8 @@ int MonitorReadings(CSettings_Store& store, CKv_Link& link, CKv_Connection& conn
         PrintError("the port was lost");
         return kExitFailure;
     }
-    if (output.CsvFailed()) {
-        PrintError("cannot write " + options.csv + ": " + std::strerror(errno));
+    if (!output.CloseCsv()) {
+        PrintError("cannot write " + options.csv + ": " + output.CsvReason());
         return kExitFailure;
     }
     return kExitOk;

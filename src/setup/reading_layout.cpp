@@ -1,4 +1,4 @@
-#include "grid/reading_layout.h"
+#include "setup/reading_layout.h"
 
 #include <charconv>
 #include <cstdio>
