@@ -2,15 +2,13 @@
 
 namespace {
 
-// How long one wait for bytes lasts: the longest a Stop waits for the thread.
-constexpr std::chrono::milliseconds kWait{100};
+// One wait for bytes: long, as a Stop interrupts it and a silent line should cost nothing.
+constexpr std::chrono::milliseconds kWait = std::chrono::hours(1);
 
 }  // namespace
 
 CMonitor_Thread::CMonitor_Thread(CRS232::DevicePathLookup lookup, Sink sink, LostSink lost)
-    : sink_(std::move(sink)), lost_(std::move(lost)) {
-    port_.SetDevicePathLookup(std::move(lookup));
-}
+    : lookup_(std::move(lookup)), sink_(std::move(sink)), lost_(std::move(lost)) {}
 
 CMonitor_Thread::~CMonitor_Thread() {
     Stop();
@@ -18,7 +16,9 @@ CMonitor_Thread::~CMonitor_Thread() {
 
 bool CMonitor_Thread::Start(const PortSettings& settings, const PARAM_KV& record, int model) {
     Stop();
-    monitor_ = std::make_unique<CReading_Monitor>(port_, record, model);
+    port_ = std::make_unique<CRS232>();
+    port_->SetDevicePathLookup(lookup_);
+    monitor_ = std::make_unique<CReading_Monitor>(*port_, record, model);
     if (!monitor_->Open(settings)) {
         monitor_.reset();
         return false;
@@ -31,12 +31,14 @@ bool CMonitor_Thread::Start(const PortSettings& settings, const PARAM_KV& record
 void CMonitor_Thread::Stop() {
     stop_ = true;
     if (thread_.joinable()) {
+        port_->InterruptReads();
         thread_.join();
     }
     if (monitor_) {
         monitor_->Close();
         monitor_.reset();
     }
+    port_.reset();
 }
 
 void CMonitor_Thread::Run() {

@@ -18,7 +18,8 @@ struct TimedPacket {
 
 // The readings monitor on a thread of its own, so that a window stays responsive while the
 // port is held. Each batch of packets goes to the sink on that thread; the sink hands it on
-// (for a window, by a queued call to its own thread).
+// (for a window, by a queued call to its own thread). While the line is silent the thread
+// sleeps in the kernel; Stop wakes it.
 class CMonitor_Thread {
 public:
     using Sink = std::function<void(std::vector<TimedPacket> packets)>;
@@ -41,7 +42,9 @@ public:
 private:
     void Run();
 
-    CRS232 port_;
+    CRS232::DevicePathLookup lookup_;
+    // A driver for each Start: a Stop interrupts its reads for good.
+    std::unique_ptr<CRS232> port_;
     Sink sink_;
     LostSink lost_;
     std::unique_ptr<CReading_Monitor> monitor_;

@@ -223,6 +223,10 @@ void CReading_Decoder::Feed(std::string_view bytes, std::vector<DecodedPacket>& 
             }
             Complete(packets);
         }
+        if (fragment_possible_ && pending_.empty() && byte == kLf && lf_may_follow_) {
+            fragment_possible_ = false;  // the LF after the CR of a packet sent before
+            continue;
+        }
         pending_ += byte;
         if (byte == kTab && tab_ends_) {
             Complete(packets);
@@ -246,8 +250,15 @@ void CReading_Decoder::Flush(std::vector<DecodedPacket>& packets) {
 }
 
 void CReading_Decoder::Complete(std::vector<DecodedPacket>& packets) {
-    packets.push_back(DecodePacket(patterns_, pending_));
+    DecodedPacket packet = DecodePacket(patterns_, pending_);
     pending_.clear();
+    if (fragment_possible_) {
+        fragment_possible_ = false;
+        if (packet.raw) {
+            return;  // the tail of a packet sent before reading started
+        }
+    }
+    packets.push_back(std::move(packet));
 }
 
 std::vector<DecodedPacket> DecodeReadings(const PARAM_KV& record, int model,

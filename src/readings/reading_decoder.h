@@ -51,6 +51,9 @@ public:
 
     CReading_Decoder(const PARAM_KV& record, int model);
 
+    // The stream starts where reading started, perhaps inside a packet: the bytes up to the
+    // first end of a packet are a fragment, kept only when they decode fully.
+    void StartMidStream() { fragment_possible_ = true; }
     void Feed(std::string_view bytes, std::vector<DecodedPacket>& packets);
     // The line went quiet: bytes still pending form a packet of their own.
     void Flush(std::vector<DecodedPacket>& packets);
@@ -65,6 +68,7 @@ private:
     bool tab_ends_ = false;
     bool lf_may_follow_ = false;  // a channel ends with CR LF: a CR waits for its LF
     bool cr_waiting_ = false;
+    bool fragment_possible_ = false;
     std::string pending_;
 };
 

@@ -1,5 +1,6 @@
 #include "readings/reading_monitor.h"
 
+#include <algorithm>
 #include <string_view>
 #include <thread>
 
@@ -17,6 +18,7 @@ bool CReading_Monitor::Open(const PortSettings& settings) {
         return false;
     }
     port_.PurgeInput();  // what came before the monitor started is no reading of its own
+    decoder_.StartMidStream();
     return true;
 }
 
@@ -25,12 +27,20 @@ void CReading_Monitor::Close() {
 }
 
 bool CReading_Monitor::Lost() const {
-    return port_.WriteFailed();
+    // The monitor only reads: a fault recorded since the port opened is a read that found the
+    // line dead.
+    return port_.WriteFailed() || port_.LastFault().Failed();
 }
 
 std::size_t CReading_Monitor::Read(std::chrono::milliseconds wait,
                                    std::vector<DecodedPacket>& packets) {
     uint8_t bytes[kChunk];
+    if (decoder_.Pending()) {
+        // What is pending counts as a packet once the line has been quiet long enough.
+        const auto quiet_left = std::chrono::ceil<std::chrono::milliseconds>(
+            last_byte_ + kQuiet - std::chrono::steady_clock::now());
+        wait = std::clamp(quiet_left, std::chrono::milliseconds(0), wait);
+    }
     std::size_t count = port_.ReadCount(bytes, 1, wait);
     const auto now = std::chrono::steady_clock::now();
     if (count == 0) {

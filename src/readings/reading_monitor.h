@@ -26,8 +26,8 @@ public:
     // The device was lost while open (unplugged, hung up).
     bool Lost() const;
 
-    // Waits at most `wait` for bytes and adds the packets they complete to `packets`.
-    // Returns the number of bytes taken.
+    // Waits at most `wait` for bytes (less while a packet waits for the quiet that ends it) and
+    // adds the packets they complete to `packets`. Returns the number of bytes taken.
     std::size_t Read(std::chrono::milliseconds wait, std::vector<DecodedPacket>& packets);
     std::size_t BytesTaken() const { return bytes_taken_; }
 

@@ -592,4 +592,45 @@ TEST_F(KvctlConnection, MonitorWithoutAConnectionFindsTheInterfaceFirst) {
     EXPECT_EQ(Setting("ComPort"), 2);
 }
 
+// The duration is the time spent monitoring: it starts at the "Monitoring" line, after the
+// setup has been read, however long the read took.
+TEST_F(KvctlConnection, MonitorCountsItsDurationFromTheMonitoringLine) {
+    StartKvsim(1, {});
+    Remember(1, 9600, 'N', 8, 1, 5, 0);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execl(KVCTL_PATH, KVCTL_PATH, "monitor", "--duration", "1", nullptr);
+        _exit(127);
+    }
+    close(err[1]);
+    std::string text;
+    std::chrono::steady_clock::time_point monitoring{};
+    char buffer[256];
+    for (ssize_t count; (count = read(err[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (monitoring == std::chrono::steady_clock::time_point{} &&
+            text.find("Monitoring") != std::string::npos) {
+            monitoring = std::chrono::steady_clock::now();
+        }
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    ASSERT_NE(monitoring, std::chrono::steady_clock::time_point{}) << text;
+    const std::chrono::duration<double> reading = monitoring - start;
+    const std::chrono::duration<double> monitored = end - monitoring;
+    // The read of the setup before took a good part of a second.
+    EXPECT_GT(reading.count(), 0.3) << text;
+    EXPECT_GE(monitored.count(), 0.95) << "read for " << reading.count() << " s\n" << text;
+}
+
 }  // namespace

@@ -159,6 +159,42 @@ TEST(ReadingDecoder, CutsTheStreamAndNamesTheChannels) {
     }
 }
 
+// A monitor that opens the port in the middle of a packet sees its tail first: those bytes are
+// dropped unless they decode fully; later packets are never dropped, raw or not.
+TEST(ReadingDecoder, AStreamThatStartsInsideAPacketDropsTheFragment) {
+    // clang-format off
+    const StreamCase cases[] = {
+        {"tail_dropped", ",    1.2345{CR}01,    1.2345{CR}", {
+            {false, 1, "1.2345",    "01,    1.2345{CR}"}}},
+        {"tail_of_cr_lf_dropped", "{LF}Bore,1{CR}{LF}", {
+            {false, 2, "1",         "Bore,1{CR}{LF}"}}},
+        {"whole_first_packet_kept", "01,    1.2345{CR}Bore,1{CR}{LF}", {
+            {false, 1, "1.2345",    "01,    1.2345{CR}"},
+            {false, 2, "1",         "Bore,1{CR}{LF}"}}},
+        {"tail_that_decodes_kept", "5{CR}01,    1.2345{CR}", {
+            {false, 0, "5",         "5{CR}"},
+            {false, 1, "1.2345",    "01,    1.2345{CR}"}}},
+        {"later_raw_kept", "x{CR}y{CR}", {
+            {true,  0, "",          "y{CR}"}}},
+        {"tail_ended_by_quiet_dropped", "2345", {}},
+    };
+    // clang-format on
+    const PARAM_KV record = MixedRecord();
+    for (const StreamCase& c : cases) {
+        const std::string stream = DecodeControlText(c.stream, NulPolicy::NulKept);
+        for (const std::size_t piece : {stream.size(), std::size_t{1}}) {
+            CReading_Decoder decoder(record, kModelKv8);
+            decoder.StartMidStream();
+            std::vector<DecodedPacket> packets;
+            for (std::size_t at = 0; at < stream.size(); at += piece) {
+                decoder.Feed(std::string_view(stream).substr(at, piece), packets);
+            }
+            decoder.Flush(packets);
+            ExpectPackets(c, packets, piece == 1 ? "bytewise" : "whole");
+        }
+    }
+}
+
 TEST(ReadingDecoder, ChannelsThatNameThemselvesAlikeLeaveTheChannelUnknown) {
     PARAM_KV record = MixedRecord();
     record.eop_code[4] = 1;  // row 5 now ends like row 2 would without its LF
