@@ -182,16 +182,16 @@ void CMonitor_Window::Take(std::vector<TimedPacket> packets) {
     if (pause_->isChecked()) {
         return;  // paused: the port stays held, what comes is not recorded
     }
-    QString lines;
     for (const TimedPacket& timed : packets) {
         stats_.Add(timed.packet);
-        if (!lines.isEmpty()) {
-            lines += QLatin1Char('\n');
-        }
-        lines += Text(TerminalLine(record_, model_, timed.when, timed.packet));
         history_.Add(timed.when, timed.packet);
+        // Only what the raw log can show waits for it.
+        log_waiting_.push_back(Text(TerminalLine(record_, model_, timed.when, timed.packet)));
+        if (log_waiting_.size() > static_cast<std::size_t>(kRawLogLines)) {
+            log_waiting_.pop_front();
+            log_overrun_ = true;
+        }
     }
-    raw_log_->appendPlainText(lines);
     ScheduleRefresh();
 }
 
@@ -235,6 +235,7 @@ void CMonitor_Window::RebuildRows() {
 }
 
 void CMonitor_Window::Refresh() {
+    AppendWaitingLines();
     for (int line = 0; line < table_->rowCount(); ++line) {
         const int row = table_rows_[static_cast<std::size_t>(line)];
         if (row == kRawRow) {
@@ -249,12 +250,33 @@ void CMonitor_Window::Refresh() {
         table_->item(line, kColMaximum)->setText(any ? Number(channel.maximum) : QString());
         table_->item(line, kColMean)->setText(any ? Number(channel.Mean()) : QString());
     }
-    plot_->update();
+    plot_->Changed();
+}
+
+void CMonitor_Window::AppendWaitingLines() {
+    if (log_waiting_.empty()) {
+        return;
+    }
+    if (log_overrun_) {
+        raw_log_->clear();  // every line it shows is replaced
+        log_overrun_ = false;
+    }
+    QString lines;
+    for (const QString& line : log_waiting_) {
+        if (!lines.isEmpty()) {
+            lines += QLatin1Char('\n');
+        }
+        lines += line;
+    }
+    log_waiting_.clear();
+    raw_log_->appendPlainText(lines);
 }
 
 void CMonitor_Window::OnClear() {
     stats_.Clear();
     history_.Clear();
+    log_waiting_.clear();
+    log_overrun_ = false;
     raw_log_->clear();
     Refresh();
 }

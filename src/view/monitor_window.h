@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +68,8 @@ private:
     void Take(std::vector<TimedPacket> packets);
     void ScheduleRefresh();
     void Refresh();
+    // The raw log's lines that came since the last refresh, in one append.
+    void AppendWaitingLines();
     void RebuildRows();
     void OnClear();
     void OnSave();
@@ -80,7 +84,9 @@ private:
     bool refresh_scheduled_ = false;
     CReading_Stats stats_;
     CReading_History history_;
-    std::vector<int> table_rows_;  // the channel row (0: unknown) of each table row; -1: raw
+    std::deque<QString> log_waiting_;  // at most kRawLogLines
+    bool log_overrun_ = false;         // more came than the log shows
+    std::vector<int> table_rows_;      // the channel row (0: unknown) of each table row; -1: raw
 
     QLabel* status_ = nullptr;
     QTableWidget* table_ = nullptr;
