@@ -2,21 +2,18 @@
 // counted, and the CPU time the monitor takes is measured for the flood and for 10 readings a
 // second. Usage: bench_monitor [SECONDS] (default 30 for each part).
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "kvsim_readings_process.h"
 #include "readings/monitor_thread.h"
 #include "readings/reading_stats.h"
 #include "setup/code_tables.h"
@@ -34,59 +31,6 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-struct Sim {
-    pid_t pid = -1;
-    std::string link;
-    std::string fifo;
-    std::string out;
-};
-
-Sim StartKvsim(const std::string& dir, const std::string& setup, const std::string& host,
-               const char* press_every) {
-    Sim sim{-1, dir + "/link", dir + "/control", dir + "/kvsim.out"};
-    sim.pid = fork();
-    if (sim.pid == 0) {
-        const int out = open(sim.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, STDOUT_FILENO);
-        execl(KVSIM_PATH, KVSIM_PATH, "--link", sim.link.c_str(), "--setup", setup.c_str(),
-              "--host", host.c_str(), "--control", sim.fifo.c_str(), "--nominal", "12.7", "--press",
-              "A", "--press-every", press_every, nullptr);
-        _exit(127);
-    }
-    for (int k = 0; k < 200 && access(sim.fifo.c_str(), F_OK) != 0; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return sim;
-}
-
-void Tell(const Sim& sim, const char* command) {
-    const int fd = open(sim.fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) {
-        const std::string line = std::string(command) + "\n";
-        (void)!write(fd, line.data(), line.size());
-        close(fd);
-    }
-}
-
-// The last "kvsim: N readings sent, M lost" line.
-bool SentCount(const Sim& sim, unsigned long& sent, unsigned long& lost) {
-    std::ifstream in(sim.out);
-    std::string line;
-    bool found = false;
-    while (std::getline(in, line)) {
-        found = std::sscanf(line.c_str(), "kvsim: %lu readings sent, %lu lost", &sent, &lost) == 2
-                    ? true
-                    : found;
-    }
-    return found;
-}
-
-void Stop(Sim& sim) {
-    kill(sim.pid, SIGTERM);
-    waitpid(sim.pid, nullptr, 0);
-}
-
 struct Counts {
     std::mutex lock;
     CReading_Stats stats;
@@ -98,11 +42,15 @@ struct Run {
     unsigned long in_window = 0;  // readings within the measured time
     double cpu_percent = 0.0;
     double seconds = 0.0;
+    unsigned long sent = 0;  // by kvsim
+    unsigned long lost = 0;
+    bool counted = false;
 };
 
-Run Monitor(Sim& sim, const PARAM_KV& record, int baud, int seconds, bool flood) {
+Run Monitor(const CKvsim_Readings_Process& sim, const PARAM_KV& record, int baud, int seconds,
+            bool flood) {
     Counts counts;
-    CMonitor_Thread monitor([&sim](int32_t) { return sim.link; },
+    CMonitor_Thread monitor([&sim](int32_t) { return sim.Link(); },
                             [&counts](std::vector<TimedPacket> packets) {
                                 std::lock_guard<std::mutex> hold(counts.lock);
                                 for (const TimedPacket& p : packets) {
@@ -110,7 +58,7 @@ Run Monitor(Sim& sim, const PARAM_KV& record, int baud, int seconds, bool flood)
                                 }
                             });
     if (!monitor.Start(PortSettings{1, baud, 'N', 8, 1}, record, kModelKv8)) {
-        std::fprintf(stderr, "cannot open %s\n", sim.link.c_str());
+        std::fprintf(stderr, "cannot open %s\n", sim.Link().c_str());
         std::exit(1);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // kvsim's quiet after open
@@ -122,7 +70,7 @@ Run Monitor(Sim& sim, const PARAM_KV& record, int baud, int seconds, bool flood)
         before = counts.stats.Readings();
     }
     if (flood) {
-        Tell(sim, "flood on");
+        sim.Tell("flood on");
     }
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     Run run;
@@ -133,11 +81,10 @@ Run Monitor(Sim& sim, const PARAM_KV& record, int baud, int seconds, bool flood)
         run.in_window = counts.stats.Readings() - before;
     }
     if (flood) {
-        Tell(sim, "flood off");
+        sim.Tell("flood off");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // what is on the way arrives
-    Tell(sim, "count");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.counted = sim.SentCount(run.sent, run.lost);
     monitor.Stop();
     std::lock_guard<std::mutex> hold(counts.lock);
     run.received = counts.stats.Readings();
@@ -162,29 +109,32 @@ int main(int argc, char** argv) {
     WriteSetupFile(setup, record);
 
     // A press every hour: none in the run, only the flood.
-    Sim flood = StartKvsim(dir, setup, "115200-N-8-1", "3600000");
-    const Run a = Monitor(flood, record, 115200, seconds, true);
-    unsigned long sent = 0;
-    unsigned long lost = 0;
-    const bool counted = SentCount(flood, sent, lost);
-    Stop(flood);
+    Run a;
+    {
+        const CKvsim_Readings_Process flood(
+            dir, setup, "115200-N-8-1",
+            {"--nominal", "12.7", "--press", "A", "--press-every", "3600000"});
+        a = Monitor(flood, record, 115200, seconds, true);
+    }
     std::printf(
         "flood at 115200 baud for %.1f s: sent %lu (lost at the host %lu), received %lu "
         "readings and %lu raw packets: %s\n",
-        a.seconds, sent, lost, a.received, a.raw,
-        counted && sent == a.received && lost == 0 && a.raw == 0 ? "none lost" : "LOSS");
+        a.seconds, a.sent, a.lost, a.received, a.raw,
+        a.counted && a.sent == a.received && a.lost == 0 && a.raw == 0 ? "none lost" : "LOSS");
     std::printf("  monitor CPU: %.2f%% of a core (%.0f readings/s)\n", a.cpu_percent,
                 static_cast<double>(a.in_window) / a.seconds);
 
     // Channel A's switch (Single Read) pressed every 100 ms: 10 readings a second.
-    Sim slow = StartKvsim(dir, setup, "9600-N-8-1", "100");
-    const Run b = Monitor(slow, record, 9600, seconds, false);
-    Stop(slow);
+    Run b;
+    {
+        const CKvsim_Readings_Process slow(
+            dir, setup, "9600-N-8-1",
+            {"--nominal", "12.7", "--press", "A", "--press-every", "100"});
+        b = Monitor(slow, record, 9600, seconds, false);
+    }
     std::printf("%.1f readings/s at 9600 baud for %.1f s: monitor CPU %.3f%% of a core\n",
                 static_cast<double>(b.in_window) / b.seconds, b.seconds, b.cpu_percent);
     std::remove(setup.c_str());
-    std::remove((dir + "/kvsim.out").c_str());
-    std::remove((dir + "/control").c_str());
     rmdir(dir.c_str());
     return 0;
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+// kvsim sending readings, as the monitor benchmarks run it: on a link in a folder of the
+// benchmark's, told what to do through its control FIFO, its count of readings sent read from
+// what it prints.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CKvsim_Readings_Process {
+public:
+    // kvsim with the setup file and host link given, and `extra` options; its output in `dir`.
+    CKvsim_Readings_Process(const std::string& dir, const std::string& setup,
+                            const std::string& host, std::vector<std::string> extra)
+        : link_(dir + "/link"), fifo_(dir + "/control"), out_(dir + "/kvsim.out") {
+        std::vector<std::string> words = {KVSIM_PATH, "--link", link_,       "--setup", setup,
+                                          "--host",   host,     "--control", fifo_};
+        words.insert(words.end(), extra.begin(), extra.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, STDOUT_FILENO);
+            std::vector<char*> argv;
+            for (std::string& word : words) {
+                argv.push_back(word.data());
+            }
+            argv.push_back(nullptr);
+            execv(KVSIM_PATH, argv.data());
+            _exit(127);
+        }
+        for (int k = 0; k < 200 && access(fifo_.c_str(), F_OK) != 0; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~CKvsim_Readings_Process() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::remove(out_.c_str());
+        std::remove(fifo_.c_str());
+    }
+    CKvsim_Readings_Process(const CKvsim_Readings_Process&) = delete;
+    CKvsim_Readings_Process& operator=(const CKvsim_Readings_Process&) = delete;
+
+    const std::string& Link() const { return link_; }
+
+    // A line for the control FIFO: "flood on", "count", ...
+    void Tell(const char* command) const {
+        const int fd = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            const std::string line = std::string(command) + "\n";
+            (void)!write(fd, line.data(), line.size());
+            close(fd);
+        }
+    }
+
+    // Asks for the count and reads the last "kvsim: N readings sent, M lost" line.
+    bool SentCount(unsigned long& sent, unsigned long& lost) const {
+        Tell("count");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::ifstream in(out_);
+        std::string line;
+        bool found = false;
+        while (std::getline(in, line)) {
+            found =
+                std::sscanf(line.c_str(), "kvsim: %lu readings sent, %lu lost", &sent, &lost) == 2
+                    ? true
+                    : found;
+        }
+        return found;
+    }
+
+private:
+    std::string link_;
+    std::string fifo_;
+    std::string out_;
+    pid_t pid_ = -1;
+};
