@@ -53,7 +53,14 @@ CAbout_Box::CAbout_Box(QWidget* parent) : QDialog(parent) {
 
     auto* lines = new QVBoxLayout;
     lines->addWidget(Line(QString::fromLatin1(kProductLine), this));
-    lines->addWidget(Line(QStringLiteral("Version ") + QString::fromLatin1(kProgramVersion), this));
+    auto* version = new QHBoxLayout;
+    version->addWidget(
+        Line(QStringLiteral("Version ") + QString::fromLatin1(kProgramVersion), this));
+    if (const std::optional<std::string> note = BuildVersionNote(KV_VERSION)) {
+        version->addWidget(Line(QString::fromStdString(*note), this));
+    }
+    version->addStretch();
+    lines->addLayout(version);
     lines->addWidget(Line(QStringLiteral("Released ") + QString::fromLatin1(kReleaseDate), this));
     lines->addWidget(Line(QString::fromLatin1(kRightsNotice), this));
     lines->addWidget(Line(QString::fromLatin1(kPurposeLine), this));

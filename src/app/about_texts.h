@@ -31,6 +31,10 @@ inline constexpr ContactLine kContactLines[] = {
     {"Address:", "Velmorrow Systems, 41 Quarry Road, Barre, VT 05641, USA"},
 };
 
+// The build's own version, shown beside the "Version" line when that line names another one:
+// "(this build: 1.2.0)". Nothing when they are the same.
+std::optional<std::string> BuildVersionNote(const std::string& build_version);
+
 // Where a link of the About box leads: a mail link gets the subject, the maker's web host gets
 // "http://" in front; anything else leads nowhere.
 std::optional<std::string> AboutLinkTarget(const std::string& link);

@@ -109,6 +109,11 @@ TEST(AboutLinks, MailGetsTheSubjectAndTheWebHostAScheme) {
     EXPECT_EQ(AboutLinkTarget("www.example.org"), std::nullopt);
 }
 
+TEST(AboutVersion, TheBuildsVersionStandsBesideAnotherOne) {
+    EXPECT_EQ(BuildVersionNote("1.1.0.11"), std::nullopt);
+    EXPECT_EQ(BuildVersionNote("1.2.0"), "(this build: 1.2.0)");
+}
+
 TEST(UsersGuide, LookedForBesideTheProgramThenInTheInstalledDocumentation) {
     CTemp_Dir dir;
     const std::string bin = dir.File("bin") + "/";

@@ -489,6 +489,7 @@ TEST(AboutBox, ShowsTheProgramAndLiveContactLinks) {
     }
     EXPECT_TRUE(lines.contains(QStringLiteral("Tallwyn Kv Interface Setup")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Version 1.1.0.11")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("(this build: " KV_VERSION ")")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Released June 19, 2013")));
     EXPECT_TRUE(lines.contains(
         QStringLiteral("This setup utility is for use with the Tallwyn Kv Interface.\n")));

@@ -1,6 +1,7 @@
 // kv-guide-pdf: prints a Markdown document with its pictures to a PDF file, with Qt alone.
 // The build makes the user's guide with it.
-// Usage: kv-guide-pdf GUIDE.md OUTPUT.pdf "TITLE"
+// Usage: kv-guide-pdf GUIDE.md OUTPUT.pdf "TITLE" [VERSION]
+// With a version the guide opens with a title page: the title, then "Version VERSION".
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QPdfWriter>
 #include <QSizeF>
 #include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -28,6 +31,34 @@ constexpr int kFontPoints = 10;
 // Pictures are drawn at screen size (96 pixels an inch), no wider than the text.
 constexpr double kPictureDpi = 96.0;
 constexpr double kMillimetresPerInch = 25.4;
+// The title page: the title, large, and the version under it.
+constexpr int kTitlePoints = 24;
+constexpr int kVersionPoints = 14;
+
+// Puts a page with the title and the version before the guide's first line.
+void AddTitlePage(QTextDocument& document, const QString& title, const QString& version) {
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::Start);
+    // The guide's first block moves down; the empty one left in front becomes the title.
+    cursor.insertBlock();
+    cursor.movePosition(QTextCursor::Start);
+    QTextBlockFormat title_block;
+    title_block.setAlignment(Qt::AlignHCenter);
+    title_block.setBottomMargin(kTitlePoints);
+    cursor.setBlockFormat(title_block);
+    QTextCharFormat title_text;
+    title_text.setFontPointSize(kTitlePoints);
+    title_text.setFontWeight(QFont::Bold);
+    cursor.insertText(title, title_text);
+
+    QTextBlockFormat version_block;
+    version_block.setAlignment(Qt::AlignHCenter);
+    version_block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+    QTextCharFormat version_text;
+    version_text.setFontPointSize(kVersionPoints);
+    cursor.insertBlock(version_block, version_text);
+    cursor.insertText(QStringLiteral("Version ") + version, version_text);
+}
 
 // Narrows every picture wider than the text to the text's width, keeping its proportions.
 void FitPictures(QTextDocument& document, double text_width_pixels) {
@@ -75,8 +106,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kv-guide-pdf GUIDE.md OUTPUT.pdf TITLE\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: kv-guide-pdf GUIDE.md OUTPUT.pdf TITLE [VERSION]\n");
         return 2;
     }
     const QString source = QString::fromLocal8Bit(argv[1]);
@@ -102,6 +133,9 @@ int main(int argc, char** argv) {
     font.setPointSize(kFontPoints);
     document.setDefaultFont(font);
     document.setMarkdown(QString::fromUtf8(markdown.readAll()));
+    if (argc == 5) {
+        AddTitlePage(document, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
     // The page in screen pixels: printing then scales it to the paper without margins of its
     // own, and pictures are measured against the same text width.
     const QSizeF text_mm = writer.pageLayout().paintRect(QPageLayout::Millimeter).size();
