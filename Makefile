@@ -26,6 +26,13 @@ WIN_GUI_CMAKE_ARGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKV_B
                       -DCMAKE_BUILD_TYPE=Release -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 # Only `make test-windows-gui` needs these: it drives the programs through X.
 WINDOWS_GUI_PACKAGES := xdotool imagemagick
+# The packages: the Debian package and its checks, the MSI, and the clean systems they are tried on.
+DEB_PACKAGES := dpkg-dev lintian appstream desktop-file-utils
+MSI_PACKAGES := wixl
+TEST_PACKAGES := mmdebstrap
+# A release: optimised, with no tests, installed under /usr.
+RELEASE_BUILD ?= build-release
+RELEASE_CMAKE_ARGS := -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 
 # Tests that talk to X run under a private X server when there is no display. The shell decides
 # when the recipe runs, not make when it reads this file: `make deps` may have installed
@@ -37,7 +44,7 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test run screenshot guide-pictures sanitize sanitize-thread fuzz format \
         format-check clean windows-deps windows test-windows windows-qt windows-gui \
-        test-windows-gui test-windows-gui-suite
+        test-windows-gui test-windows-gui-suite deb test-packages
 
 all: build
 
@@ -147,6 +154,22 @@ test-windows-gui: windows-gui
 test-windows-gui-suite: windows-gui
 	cmake --build $(WIN_GUI_BUILD) -j $(JOBS)
 	xvfb-run -a -s "-screen 0 800x600x24" tools/windows/wine_tests.sh $(WIN_GUI_BUILD)
+
+# $(BUILD)/kv-interface-setup_VERSION_amd64.deb: what `cmake --install` installs, stripped, under
+# /usr; then lintian and the software catalogue's validator on it (packaging/check_deb.sh).
+deb: configure
+	$(MAKE) deps PACKAGES="$(PACKAGES) $(DEB_PACKAGES)"
+	cmake --build $(BUILD) -j $(JOBS)
+	rm -f $(BUILD)/kv-interface-setup_*.deb
+	cd $(BUILD) && cpack -G DEB
+	packaging/check_deb.sh $(BUILD)/kv-interface-setup_*_amd64.deb
+
+# The packages tried on clean systems as users install them: the release's Debian package with
+# apt-get in a Debian 12 root made by mmdebstrap from this machine's package sources.
+test-packages:
+	$(MAKE) deb BUILD=$(RELEASE_BUILD) CMAKE_ARGS="$(RELEASE_CMAKE_ARGS)"
+	$(MAKE) deps PACKAGES="$(PACKAGES) $(TEST_PACKAGES)"
+	packaging/debian/test_clean_root.sh $(RELEASE_BUILD)/kv-interface-setup_*_amd64.deb
 
 SOURCES = $(shell find src tools tests fuzz bench -name '*.cpp' -o -name '*.h')
 

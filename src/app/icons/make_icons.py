@@ -97,3 +97,39 @@ APP = [prim("#d8d8e0", "#303040", 4, "roundrectangle 6,14 122,114 12,12"),
        prim("#2060c0", "none", 0, "rectangle 88,36 110,48", "rectangle 88,58 110,70",
             "rectangle 88,80 110,92")]
 draw("kv-interface-setup", APP, size=128, canvas=128, high_resolution=False)
+
+# The setup file's icon: a page with a turned corner and the interface's dial on it.
+DOCUMENT = [prim("white", "#303040", 4, "polygon 22,6 84,6 108,30 108,122 22,122"),
+            prim("#d8d8e0", "#303040", 3, "polygon 84,6 84,30 108,30"),
+            prim("white", "#303040", 4, "circle 56,74 56,50"),
+            prim("none", "#c02020", 5, "line 56,74 70,58"),
+            prim("#2060c0", "none", 0, "rectangle 84,56 98,64", "rectangle 84,72 98,80",
+                 "rectangle 84,88 98,96")]
+
+
+def draw_scaled(path, commands, size):
+    """Draws a 128-pixel drawing at SIZE, scaled as a drawing rather than as pixels."""
+    canvas = max(size, 128)
+    scale = canvas / 128
+    args = ["convert", "-size", f"{canvas}x{canvas}", "xc:none",
+            "-affine", f"{scale},0,0,{scale},0,0"]
+    for command in commands:
+        args += command
+    args += ["-resize", f"{size}x{size}", path]
+    subprocess.run(args, check=True)
+
+
+# The desktop's icon theme takes each in the usual sizes (hicolor/SIZE/apps and mimetypes), and
+# Windows takes the file's icon from an .ico holding several of them.
+HICOLOR_SIZES = [16, 24, 32, 48, 64, 128, 256]
+for icon_size in HICOLOR_SIZES:
+    folder = os.path.join(HERE, "hicolor", f"{icon_size}x{icon_size}")
+    os.makedirs(os.path.join(folder, "apps"), exist_ok=True)
+    os.makedirs(os.path.join(folder, "mimetypes"), exist_ok=True)
+    draw_scaled(os.path.join(folder, "apps", "kv-interface-setup.png"), APP, icon_size)
+    draw_scaled(os.path.join(folder, "mimetypes", "application-x-vlmw-kv.png"), DOCUMENT,
+                icon_size)
+subprocess.run(["convert"] + [os.path.join(HERE, "hicolor", f"{n}x{n}", "mimetypes",
+                                           "application-x-vlmw-kv.png")
+                              for n in (16, 24, 32, 48, 256)]
+               + [os.path.join(HERE, "kv-setup-file.ico")], check=True)
