@@ -29,7 +29,7 @@ WINDOWS_GUI_PACKAGES := xdotool imagemagick
 # The packages: the Debian package and its checks, the MSI, and the clean systems they are tried on.
 DEB_PACKAGES := dpkg-dev lintian appstream desktop-file-utils
 MSI_PACKAGES := wixl
-TEST_PACKAGES := mmdebstrap
+TEST_PACKAGES := mmdebstrap $(WINDOWS_PACKAGES) $(MSI_PACKAGES) msitools
 # A release: optimised, with no tests, installed under /usr.
 RELEASE_BUILD ?= build-release
 RELEASE_CMAKE_ARGS := -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
@@ -44,7 +44,7 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test run screenshot guide-pictures sanitize sanitize-thread fuzz format \
         format-check clean windows-deps windows test-windows windows-qt windows-gui \
-        test-windows-gui test-windows-gui-suite deb test-packages
+        test-windows-gui test-windows-gui-suite deb release test-packages
 
 all: build
 
@@ -138,6 +138,7 @@ windows-gui: windows windows-qt
 	cmake --build $(WIN_GUI_BUILD) -j $(JOBS) --target kv-interface-setup
 	tools/windows/deploy_gui.sh $(WIN_GUI_BUILD) $(KV_QT_MINGW) \
 	  $(BUILD)/src/app/Tallwyn_Kv_Interface_Users_Guide.pdf dist/windows
+	cp CHANGELOG.md dist/windows/
 
 # The Windows program under Wine and Xvfb, driven through X as a user would, beside the Linux
 # program for the same keys and against kvsim on a COM port; docs/windows-main-window.png is
@@ -164,12 +165,23 @@ deb: configure
 	cd $(BUILD) && cpack -G DEB
 	packaging/check_deb.sh $(BUILD)/kv-interface-setup_*_amd64.deb
 
-# The packages tried on clean systems as users install them: the release's Debian package with
-# apt-get in a Debian 12 root made by mmdebstrap from this machine's package sources.
-test-packages:
+# dist/release: the Debian package, the Windows installer, the portable zip and SHA256SUMS. The
+# Linux build is optimised and has no tests; the Windows program folder is made again from
+# nothing, so that it holds only what `make windows-gui` lays out (packaging/release.sh).
+release:
 	$(MAKE) deb BUILD=$(RELEASE_BUILD) CMAKE_ARGS="$(RELEASE_CMAKE_ARGS)"
+	rm -rf dist/windows
+	$(MAKE) windows-gui BUILD=$(RELEASE_BUILD) CMAKE_ARGS="$(RELEASE_CMAKE_ARGS)"
+	$(MAKE) deps PACKAGES="$(PACKAGES) $(MSI_PACKAGES)"
+	packaging/release.sh $(RELEASE_BUILD) dist/windows dist/release
+
+# The release tried on clean systems as users install it: the Debian package with apt-get in a
+# Debian 12 root that mmdebstrap makes from this machine's package sources, and the installer
+# with msiexec in a new Wine prefix.
+test-packages: release
 	$(MAKE) deps PACKAGES="$(PACKAGES) $(TEST_PACKAGES)"
-	packaging/debian/test_clean_root.sh $(RELEASE_BUILD)/kv-interface-setup_*_amd64.deb
+	packaging/debian/test_clean_root.sh dist/release/kv-interface-setup_*_amd64.deb
+	packaging/windows/test_msi_wine.sh dist/release/kv-interface-setup-*-windows-x64.msi dist/windows
 
 SOURCES = $(shell find src tools tests fuzz bench -name '*.cpp' -o -name '*.h')
 
