@@ -1,7 +1,10 @@
 // Wall time of a find against kvsim at the remembered connection, divided by its floor: the
 // wire time of the identification line and of the whole banner, and the 500 ms of quiet that
-// the drain waits for after the banner's last byte.
-// Usage: bench_find [rounds]
+// the drain waits for after the banner's last byte. Through an adapter that delivers in
+// batches, each of the two replies waits half a batch interval more on average. While readings
+// come, the line is never quiet: the drain ends at its limit, one more quiet time later, and the
+// floor has that limit in place of the quiet time.
+// Usage: bench_find [rounds] [--latency MS] [--readings-every MS]
 
 #include <cstdio>
 
@@ -43,12 +46,20 @@ void RememberConnection(CSettings_Store& store) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-    if (rounds < 1) {
-        std::fputs("usage: bench_find [rounds]\n", stderr);
+    KvsimBenchOptions options;
+    if (!ParseKvsimBenchOptions(argc, argv, "bench_find", options)) {
         return 2;
     }
-    CKvsim_Process kvsim("9600-N-8-1");
+    const int rounds = options.rounds;
+    // The banner is counted on a quiet line, where nothing else comes.
+    std::size_t banner = 0;
+    {
+        CKvsim_Process quiet("9600-N-8-1");
+        CRS232 port;
+        port.SetDevicePathLookup([&quiet](int32_t) { return quiet.Link(); });
+        banner = quiet.Running() ? BannerSize(port) : 0;
+    }
+    CKvsim_Process kvsim("9600-N-8-1", options.KvsimArgs());
     if (!kvsim.Running()) {
         return 1;
     }
@@ -59,7 +70,6 @@ int main(int argc, char** argv) {
 
     CRS232 port;
     CRS232_Link link(port, store);
-    const std::size_t banner = BannerSize(port);
     CSilent_Feedback feedback;
     CKv_Connection connection(store, link, feedback, devices);
     std::vector<double> finds;
@@ -70,14 +80,23 @@ int main(int argc, char** argv) {
         finds.push_back(BenchMs(BenchClock::now() - start).count());
     }
 
-    const double floor =
-        WireMs(kIdentifyLineSize + banner, kHostLink) + BenchMs(kBannerDrainQuiet).count();
+    const std::chrono::milliseconds drain =
+        options.readings_every_ms > 0 ? kBannerDrainLimit : kBannerDrainQuiet;
+    const double quiet_floor = WireMs(kIdentifyLineSize + banner, kHostLink) + options.latency_ms +
+                               BenchMs(kBannerDrainQuiet).count();
+    const double floor = quiet_floor + BenchMs(drain - kBannerDrainQuiet).count();
     const double find_ms = Median(finds);
-    std::printf("find at the remembered connection, host link 9600 N-8-1, %d rounds, median\n",
-                rounds);
-    std::printf("  identification   %zu bytes, banner %zu bytes, drain %lld ms of quiet\n",
-                kIdentifyLineSize, banner, static_cast<long long>(kBannerDrainQuiet.count()));
+    std::printf("find at the remembered connection, host link 9600 N-8-1, %s, %d rounds, median\n",
+                options.LineText().c_str(), rounds);
+    std::printf(
+        "  identification   %zu bytes, banner %zu bytes, drain %lld ms (%s)\n", kIdentifyLineSize,
+        banner, static_cast<long long>(drain.count()),
+        options.readings_every_ms > 0 ? "its limit: readings keep the line busy" : "of quiet");
     std::printf("find: %.1f ms, floor %.1f ms, ratio %.3f\n", find_ms, floor, find_ms / floor);
+    if (floor != quiet_floor) {
+        std::printf("  against the floor of a quiet line, %.1f ms: ratio %.3f\n", quiet_floor,
+                    find_ms / quiet_floor);
+    }
     std::printf("target: ratio at most 1.05; finds %s\n", all_ok ? "all succeeded" : "FAILED");
     return all_ok ? 0 : 1;
 }

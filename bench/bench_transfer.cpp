@@ -1,9 +1,13 @@
 // Wall time of read setup and send setup against kvsim, divided by the exchange's floor: the
 // pauses that the procedure prescribes, where an image that takes longer on the wire than the
-// pause after its command stretches that pause (the image travels inside it).
-//   read: 50 + 50 + 2 × max(200, "<@:A" and the image) + 50 ms
-//   send: 50 + 50 + max(200, "<@:C", the image and the accept byte) + 50 ms
-// Usage: bench_transfer [rounds]
+// pause after its command stretches that pause (the image travels inside it). Through an
+// adapter that delivers in batches, the last byte of an image waits half a batch interval more
+// on average.
+//   read: 50 + 50 + 2 × max(200, "<@:A" and the image + latency / 2) + 50 ms
+//   send: 50 + 50 + max(200, "<@:C", the image and the accept byte + latency / 2) + 50 ms
+// Readings that the interface sends at its host link add nothing: it stops them while a setup
+// travels, and those that came before are dropped.
+// Usage: bench_transfer [rounds] [--latency MS] [--readings-every MS]
 
 #include <cstdio>
 
@@ -15,29 +19,30 @@ namespace {
 
 const PortSettings kHostLink{1, 9600, 'N', 8, 1};
 
-double PauseOrWireMs(std::chrono::milliseconds pause, std::size_t bytes) {
-    return std::max(BenchMs(pause).count(), WireMs(bytes, TransferSettings(kHostLink)));
+double PauseOrWireMs(std::chrono::milliseconds pause, std::size_t bytes, int latency_ms) {
+    return std::max(BenchMs(pause).count(),
+                    WireMs(bytes, TransferSettings(kHostLink)) + latency_ms / 2.0);
 }
 
-double ReadFloorMs() {
+double ReadFloorMs(int latency_ms) {
     return BenchMs(kRateChangePause * 2 + kClosePause).count() +
-           2 * PauseOrWireMs(kImageReplyPause, 4 + kSetupImageSize);
+           2 * PauseOrWireMs(kImageReplyPause, 4 + kSetupImageSize, latency_ms);
 }
 
-double SendFloorMs() {
+double SendFloorMs(int latency_ms) {
     return BenchMs(kRateChangePause * 2 + kClosePause).count() +
-           PauseOrWireMs(kImageReplyPause, 4 + kSetupImageSize + 1);
+           PauseOrWireMs(kImageReplyPause, 4 + kSetupImageSize + 1, latency_ms);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-    if (rounds < 1) {
-        std::fputs("usage: bench_transfer [rounds]\n", stderr);
+    KvsimBenchOptions options;
+    if (!ParseKvsimBenchOptions(argc, argv, "bench_transfer", options)) {
         return 2;
     }
-    CKvsim_Process kvsim("9600-N-8-1");
+    const int rounds = options.rounds;
+    CKvsim_Process kvsim("9600-N-8-1", options.KvsimArgs());
     if (!kvsim.Running()) {
         return 1;
     }
@@ -59,12 +64,14 @@ int main(int argc, char** argv) {
 
     const double read_ms = Median(reads);
     const double send_ms = Median(sends);
-    std::printf("host link 9600 N-8-1, transfer 57600 N-8-1, %d rounds, median wall time\n",
-                rounds);
-    std::printf("read setup: %.1f ms, floor %.1f ms, ratio %.3f\n", read_ms, ReadFloorMs(),
-                read_ms / ReadFloorMs());
-    std::printf("send setup: %.1f ms, floor %.1f ms, ratio %.3f\n", send_ms, SendFloorMs(),
-                send_ms / SendFloorMs());
+    const double read_floor = ReadFloorMs(options.latency_ms);
+    const double send_floor = SendFloorMs(options.latency_ms);
+    std::printf("host link 9600 N-8-1, transfer 57600 N-8-1, %s, %d rounds, median wall time\n",
+                options.LineText().c_str(), rounds);
+    std::printf("read setup: %.1f ms, floor %.1f ms, ratio %.3f\n", read_ms, read_floor,
+                read_ms / read_floor);
+    std::printf("send setup: %.1f ms, floor %.1f ms, ratio %.3f\n", send_ms, send_floor,
+                send_ms / send_floor);
     std::printf("target: ratio at most 1.05; exchanges %s\n", all_ok ? "all succeeded" : "FAILED");
     return all_ok ? 0 : 1;
 }

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,10 +36,63 @@ inline double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// What a benchmark against kvsim is asked for: "[rounds] [--latency MS] [--readings-every MS]".
+struct KvsimBenchOptions {
+    int rounds = 5;
+    int latency_ms = 0;         // kvsim delivers in batches this far apart, as a USB adapter
+    int readings_every_ms = 0;  // kvsim sends a reading this often, through every exchange
+
+    // The line as the figures name it.
+    std::string LineText() const {
+        std::string text =
+            latency_ms > 0 ? "batches every " + std::to_string(latency_ms) + " ms" : "no latency";
+        text += readings_every_ms > 0
+                    ? ", a reading every " + std::to_string(readings_every_ms) + " ms"
+                    : ", no readings";
+        return text;
+    }
+    std::vector<std::string> KvsimArgs() const {
+        std::vector<std::string> args;
+        if (latency_ms > 0) {
+            args.insert(args.end(), {"--latency", std::to_string(latency_ms)});
+        }
+        if (readings_every_ms > 0) {
+            args.insert(args.end(), {"--reading-every", std::to_string(readings_every_ms),
+                                     "--readings-in-exchanges"});
+        }
+        return args;
+    }
+};
+
+// False, after the usage on standard error, when the arguments are not of that form.
+inline bool ParseKvsimBenchOptions(int argc, char** argv, const char* name,
+                                   KvsimBenchOptions& options) {
+    const auto number = [](const char* text, int& value) {
+        char* end = nullptr;
+        const long parsed = std::strtol(text, &end, 10);
+        value = static_cast<int>(parsed);
+        return *text != '\0' && *end == '\0' && parsed > 0 && parsed < 100000;
+    };
+    bool ok = true;
+    for (int i = 1; i < argc && ok; ++i) {
+        if (std::strcmp(argv[i], "--latency") == 0 && i + 1 < argc) {
+            ok = number(argv[++i], options.latency_ms);
+        } else if (std::strcmp(argv[i], "--readings-every") == 0 && i + 1 < argc) {
+            ok = number(argv[++i], options.readings_every_ms);
+        } else {
+            ok = number(argv[i], options.rounds);
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "usage: %s [rounds] [--latency MS] [--readings-every MS]\n", name);
+    }
+    return ok;
+}
+
 // kvsim at a host link, on a link in a folder of its own; stopped when this goes.
 class CKvsim_Process {
 public:
-    explicit CKvsim_Process(const char* host_link) {
+    explicit CKvsim_Process(const char* host_link, std::vector<std::string> extra = {}) {
         char folder_template[] = "/tmp/kv-bench-XXXXXX";
         if (mkdtemp(folder_template) == nullptr) {
             return;
@@ -48,7 +104,14 @@ public:
             if (freopen("/dev/null", "w", stdout) == nullptr) {
                 _exit(127);
             }
-            execl(KVSIM_PATH, KVSIM_PATH, "--link", link_.c_str(), "--host", host_link, nullptr);
+            std::vector<std::string> args = {KVSIM_PATH, "--link", link_, "--host", host_link};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (std::string& arg : args) {
+                argv.push_back(arg.data());
+            }
+            argv.push_back(nullptr);
+            execv(KVSIM_PATH, argv.data());
             _exit(127);
         }
         struct stat info {};

@@ -36,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Require(std::memcmp(data, ModelTag(model), kModelTagSize) == 0, "accepted a wrong tag");
         }
     }
+    // The identification among readings: what it takes ends in a CR and begins with a tag.
+    CIdentification_Scanner scanner;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (scanner.Take(data[i])) {
+            Require(data[i] == kLineEnd && i + 1 >= kIdentifyLineSize, "took a reply too early");
+            Require(scanner.Reply()[kIdentifyLineSize - 1] == kLineEnd, "reply without its CR");
+            Require(LooksLikeModelTag(scanner.Reply()), "reply without a model tag");
+            break;
+        }
+    }
+    Require(scanner.FirstLine().size() <= kIdentifyLineSize + 1, "first line too long");
     CBanner_Collector collector;
     for (std::size_t i = 0; i < size; ++i) {
         if (collector.Take(data[i])) {

@@ -104,6 +104,9 @@ bool StartTransfer(CRS232& port, const PortSettings& settings) {
         return false;
     }
     Pause(kRateChangePause);
+    // Readings that came at the host link before the interface changed over are no part of a
+    // reply: the transfer starts on an empty line. A quiet line has nothing to lose here.
+    port.PurgeInput();
     return true;
 }
 
@@ -200,6 +203,56 @@ bool IdentificationMatches(const uint8_t* reply, std::size_t count, const PortSe
            std::memcmp(reply + kSettingsEchoOffset, echo.data(), kSettingsEchoSize) == 0;
 }
 
+bool CIdentification_Scanner::Take(uint8_t byte) {
+    if (!first_line_done_) {
+        // As a read of at most 27 bytes or up to a CR would have taken it.
+        if (first_line_.size() == kIdentifyLineSize && byte != kLineEnd) {
+            first_line_done_ = true;
+        } else {
+            first_line_.push_back(static_cast<char>(byte));
+            first_line_done_ = byte == kLineEnd;
+        }
+    }
+    last_.push_back(static_cast<char>(byte));
+    if (last_.size() > kIdentifyLineSize) {
+        last_.erase(0, 1);
+    }
+    ++line_length_;
+    if (byte != kLineEnd) {
+        return false;
+    }
+    const bool reply_form = line_length_ >= kIdentifyLineSize && LooksLikeModelTag(Reply());
+    line_length_ = 0;
+    return reply_form;
+}
+
+namespace {
+
+// Reads until something of the reply's form has come: false when the line fell quiet for the
+// time-out, the limit passed or the device was lost first.
+bool ReceiveIdentification(CRS232& port, CIdentification_Scanner& scanner) {
+    const Clock::time_point give_up = Clock::now() + kIdentifyLimit;
+    CTraced_Lines traced(port);
+    bool found = false;
+    for (;;) {
+        const auto left = std::min<std::chrono::milliseconds>(
+            kIdentifyTimeout, std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now()));
+        uint8_t byte = 0;
+        if (left.count() <= 0 || port.ReadCount(&byte, 1, left) != 1) {
+            break;
+        }
+        traced.Take(byte);
+        if (scanner.Take(byte)) {
+            found = true;
+            break;
+        }
+    }
+    traced.Flush();
+    return found;
+}
+
+}  // namespace
+
 bool Identify(CRS232& port, const PortSettings& settings, int model) {
     TraceExchange("identify", settings);
     port.ClearFault();
@@ -211,10 +264,16 @@ bool Identify(CRS232& port, const PortSettings& settings, int model) {
     port.PurgeOutput();
     port.PurgeInput();
     port.WriteString(kIdentifyCommand);
-    uint8_t reply[kIdentifyLineSize + 2];
-    const std::size_t count = port.ReadUntil(reply, kIdentifyLineSize, kIdentifyTimeout, kLineEnd);
-    if (!IdentificationMatches(reply, count, settings, model)) {
-        FailIdentification(port, reply, count, settings, model);
+    CIdentification_Scanner scanner;
+    const bool answered = ReceiveIdentification(port, scanner);
+    if (!answered || !IdentificationMatches(scanner.Reply(), kIdentifyLineSize, settings, model)) {
+        const std::string& first = scanner.FirstLine();
+        if (answered) {
+            FailIdentification(port, scanner.Reply(), kIdentifyLineSize, settings, model);
+        } else {
+            FailIdentification(port, reinterpret_cast<const uint8_t*>(first.data()), first.size(),
+                               settings, model);
+        }
         TraceOutcome(port, "identify", false);
         port.ClosePort();
         return false;

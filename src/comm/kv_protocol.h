@@ -50,10 +50,14 @@ inline constexpr std::size_t kSetupImageSize = sizeof(PARAM_KV);
 
 // Time-outs and pauses of the exchanges.
 inline constexpr std::chrono::milliseconds kIdentifyTimeout{500};
+// Readings that keep coming never let the time-out above run out: the reply must have come
+// within one more time-out's length.
+inline constexpr std::chrono::milliseconds kIdentifyLimit = 2 * kIdentifyTimeout;
 inline constexpr std::chrono::milliseconds kBannerTimeLimit{4000};
 inline constexpr std::chrono::milliseconds kBannerDrainQuiet{500};
-// An interface that sends readings without pause is never quiet: the drain ends anyway.
-inline constexpr std::chrono::milliseconds kBannerDrainLimit{3000};
+// An interface that sends readings without pause is never quiet: the drain ends anyway, after
+// one more quiet time's length.
+inline constexpr std::chrono::milliseconds kBannerDrainLimit = 2 * kBannerDrainQuiet;
 inline constexpr std::chrono::milliseconds kRateChangePause{50};   // after "<@:H", after the change
 inline constexpr std::chrono::milliseconds kImageReplyPause{200};  // after "<@:A" or the image
 inline constexpr std::chrono::milliseconds kImageByteTimeout{2000};
@@ -73,6 +77,25 @@ bool IdentificationMatches(const uint8_t* reply, std::size_t count, const PortSe
 
 // "KV" and a digit, then "-00,": the form of a model tag, whichever model it names.
 bool LooksLikeModelTag(const uint8_t* tag);
+
+// Finds the identification line among whatever else arrives. Readings that were on their way
+// when "<@:B" went out come before it, perhaps without a CR of their own; the reply is the 27
+// bytes before a CR that begin with a model tag, whatever came before them on that line.
+class CIdentification_Scanner {
+public:
+    // Takes one byte; true when it ends something of the reply's form (Reply() holds it).
+    bool Take(uint8_t byte);
+    const uint8_t* Reply() const { return reinterpret_cast<const uint8_t*>(last_.data()); }
+    // The first line received, up to its CR and at most one byte longer than the reply: what
+    // a failure quotes when nothing of the reply's form came.
+    const std::string& FirstLine() const { return first_line_; }
+
+private:
+    std::string last_;  // the last bytes received, at most a reply's length
+    std::size_t line_length_ = 0;
+    std::string first_line_;
+    bool first_line_done_ = false;
+};
 
 // Every exchange below keeps the reason it failed in the driver (CRS232::LastFault).
 

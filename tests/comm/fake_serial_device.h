@@ -41,6 +41,9 @@ public:
         // Written bytes from index echo_from up to echo_to come back as input.
         std::size_t echo_from = 0;
         std::size_t echo_to = 0;
+        // Once this many bytes are written in all, the bytes join the input: an answer to a
+        // command.
+        std::vector<std::pair<std::size_t, std::vector<uint8_t>>> answers;
         bool open = false;
     };
 
@@ -105,6 +108,13 @@ public:
             }
             written.push_back(bytes[i]);
         }
+        std::erase_if(state_.answers, [this, &written](const auto& answer) {
+            if (written.size() < answer.first) {
+                return false;
+            }
+            state_.input.insert(state_.input.end(), answer.second.begin(), answer.second.end());
+            return true;
+        });
         return static_cast<long>(size);
     }
     SerialWait WaitReadable(std::chrono::milliseconds timeout) override {

@@ -60,6 +60,60 @@ TEST_P(IdentifyRuleTest, AcceptsOnlyTheExactLine) {
 INSTANTIATE_TEST_SUITE_P(Table, IdentifyRuleTest, ::testing::ValuesIn(kIdentifyCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+struct ScanCase {
+    const char* name;
+    std::string received;
+    bool found;
+    std::string first_line;  // quoted by a failure
+};
+
+void PrintTo(const ScanCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::string kReply = "KV8-00,V2.10    9600-N-8-1\r";
+
+// clang-format off
+const ScanCase kScanCases[] = {
+    {"reply_alone",             kReply,                                true,  kReply},
+    {"after_a_reading",         "+1.0003\r" + kReply,                  true,  "+1.0003\r"},
+    {"after_a_tab_ended_one",   "+1.0003\t" + kReply,                  true,  "+1.0003\tKV8-00,V2.10    960"},
+    {"after_a_reading's_tail",  "03\r\n" + kReply + "+1.0001\r",        true,  "03\r"},
+    {"wrong_model_has_the_form", "KV4-00,V2.10    9600-N-8-1\r",        true,  "KV4-00,V2.10    9600-N-8-1\r"},
+    {"one_byte_too_long",       "KV8-00,V2.10     9600-N-8-1\r",       false, "KV8-00,V2.10     9600-N-8-1\r"},
+    {"one_byte_too_short",      "KV8-00,V2.10   9600-N-8-1\r",         false, "KV8-00,V2.10   9600-N-8-1\r"},
+    {"readings_only",           "+1.0003\r+0.9998\r",                  false, "+1.0003\r"},
+    {"reply_without_its_cr",    "KV8-00,V2.10    9600-N-8-1",          false, "KV8-00,V2.10    9600-N-8-1"},
+};
+// clang-format on
+
+class IdentificationScanTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(IdentificationScanTest, FindsTheReplyByItsFormAmongReadings) {
+    const ScanCase& c = GetParam();
+    CIdentification_Scanner scanner;
+    bool found = false;
+    for (char byte : c.received) {
+        if (scanner.Take(static_cast<uint8_t>(byte))) {
+            found = true;
+            break;
+        }
+    }
+    EXPECT_EQ(found, c.found);
+    if (c.found) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(scanner.Reply()), kIdentifyLineSize),
+                  c.received.substr(c.received.find("KV"), kIdentifyLineSize));
+    }
+    EXPECT_EQ(scanner.FirstLine(), c.first_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IdentificationScanTest, ::testing::ValuesIn(kScanCases),
+                         [](const auto& row) {
+                             std::string name = row.param.name;
+                             std::erase(name, '\'');
+                             return name;
+                         });
+
 TEST(BannerLine, LabelsAtTheFirstByteCarryTheirValues) {
     BannerInfo info;
     const auto take = [&info](const std::string& line) {
@@ -89,6 +143,12 @@ protected:
         std::lock_guard<std::mutex> lock(state_.mutex);
         return state_.record.written;
     }
+    // The interface's dump follows each "<@:A" of a read.
+    void AnswerEachReadCommandWithTheImage() {
+        const Bytes image(ImageBytes(), ImageBytes() + kSetupImageSize);
+        state_.answers.push_back({8, image});   // "<@:H<@:A"
+        state_.answers.push_back({12, image});  // the second "<@:A"
+    }
     std::vector<SerialLine> Lines() {
         std::lock_guard<std::mutex> lock(state_.mutex);
         return state_.record.lines;
@@ -100,10 +160,31 @@ protected:
     PARAM_KV image_{};
 };
 
+// A reading on its way when "<@:B" goes out comes before the reply; the reply is taken, and
+// what follows it stays for the banner.
+TEST_F(ProtocolFakeTest, IdentifyTakesTheReplyThatFollowsAReading) {
+    const PortSettings settings{2, 9600, 'N', 8, 1};
+    state_.answers.push_back({4, ToBytes("+1.0003\rKV8-00,V2.10    9600-N-8-1\r+0.99")});
+    ASSERT_TRUE(Identify(port_, settings, kModelKv8));
+    EXPECT_EQ(Written(), ToBytes("<@:B"));
+    uint8_t rest[8] = {};
+    EXPECT_EQ(port_.Read(rest, sizeof rest), 5u);
+    port_.ClosePort();
+
+    // A reply of the wrong model is still the reply, and names the model.
+    state_.answers.push_back({8, ToBytes("+1.0003\rKV4-00,V2.10    9600-N-8-1\r")});
+    EXPECT_FALSE(Identify(port_, settings, kModelKv8));
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kWrongModel);
+
+    // Readings and no reply: the failure quotes the first line.
+    state_.answers.push_back({12, ToBytes("+1.0003\r+1.0004\r")});
+    EXPECT_FALSE(Identify(port_, settings, kModelKv8));
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kGarbledReply);
+    EXPECT_EQ(port_.LastFault().reply, "+1.0003\r");
+}
+
 TEST_F(ProtocolFakeTest, ReadSetupSendsItsCommandsAtTheRightRates) {
-    for (int dump = 0; dump < 2; ++dump) {
-        state_.input.insert(state_.input.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
-    }
+    AnswerEachReadCommandWithTheImage();
     PARAM_KV read{};
     ASSERT_TRUE(ReadSetup(port_, host_, read));
     EXPECT_EQ(std::memcmp(&read, &image_, sizeof read), 0);
@@ -111,6 +192,31 @@ TEST_F(ProtocolFakeTest, ReadSetupSendsItsCommandsAtTheRightRates) {
     const std::vector<SerialLine> lines = {{19200, 'E', 7, 1}, {57600, 'N', 8, 1}};
     EXPECT_EQ(Lines(), lines);
     EXPECT_FALSE(port_.IsOpen());
+}
+
+// Readings that came at the host link before the interface changed over wait in the input:
+// they are no part of the dump or the echo, and the bytes sent stay the same.
+TEST_F(ProtocolFakeTest, ReadingsWaitingBeforeATransferAreNotTakenForTheReply) {
+    const Bytes readings = ToBytes("+1.0003\r+0.9998\r+1.00");
+    state_.input.assign(readings.begin(), readings.end());
+    AnswerEachReadCommandWithTheImage();
+    PARAM_KV read{};
+    ASSERT_TRUE(ReadSetup(port_, host_, read));
+    EXPECT_EQ(std::memcmp(&read, &image_, sizeof read), 0);
+    EXPECT_EQ(Written(), ToBytes("<@:H<@:A<@:A<@:I"));
+
+    {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.input.assign(readings.begin(), readings.end());
+        state_.record.written.clear();
+        state_.echo_from = 8;  // after "<@:H" and "<@:C"
+        state_.echo_to = 8 + kSetupImageSize;
+    }
+    ASSERT_TRUE(SendSetup(port_, host_, image_));
+    Bytes expected = ToBytes("<@:H<@:C");
+    expected.insert(expected.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
+    expected.push_back(0xD4);
+    EXPECT_EQ(Written(), expected);
 }
 
 TEST_F(ProtocolFakeTest, SendSetupWritesImageAndAcceptByteAfterAMatchingEcho) {
@@ -133,7 +239,7 @@ TEST_F(ProtocolFakeTest, SendSetupFailsWhenTheAcceptByteCannotBeWritten) {
 }
 
 TEST_F(ProtocolFakeTest, SendSetupAnswersAWrongEchoWithASpace) {
-    state_.input.assign(kSetupImageSize, 0x00);  // an echo of nothing like the image
+    state_.answers.push_back({8, Bytes(kSetupImageSize, 0x00)});  // nothing like the image
     EXPECT_FALSE(SendSetup(port_, host_, image_));
     const Bytes written = Written();
     ASSERT_FALSE(written.empty());
@@ -144,9 +250,7 @@ TEST_F(ProtocolFakeTest, SendSetupAnswersAWrongEchoWithASpace) {
 // The writer thread may be slow to start under load: the rate must not change before the
 // command has left.
 TEST_F(ProtocolFakeTest, TheRateChangesOnlyAfterTheCommandHasLeft) {
-    for (int dump = 0; dump < 2; ++dump) {
-        state_.input.insert(state_.input.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
-    }
+    AnswerEachReadCommandWithTheImage();
     state_.stall_writes = true;
     std::thread release([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -133,6 +133,7 @@ std::vector<uint8_t> CKv_Simulator::Receive(const uint8_t* bytes, std::size_t si
 std::vector<uint8_t> CKv_Simulator::Command(const std::string& command) {
     log_.push_back(command + " at " + SimLineText(line_));
     if (command == "<@:B") {
+        identified_ = config_.misbehaviour != Misbehaviour::kSilence;
         return Identification();
     }
     if (command == "<*") {

@@ -64,6 +64,13 @@ public:
     bool HangUpPending() const { return hang_up_at_ > 0; }
     std::size_t HangUpAt() const { return hang_up_at_; }
 
+    // True once after an identification line was answered.
+    bool TakeIdentified() {
+        const bool identified = identified_;
+        identified_ = false;
+        return identified;
+    }
+
     const PARAM_KV& Image() const { return image_; }
     // One line per command received, for the log.
     std::vector<std::string> TakeLog();
@@ -87,6 +94,7 @@ private:
     std::vector<uint8_t> incoming_;
     int dumps_in_read_ = 0;
     std::size_t hang_up_at_ = 0;
+    bool identified_ = false;
     uint32_t noise_state_ = 0x2545F491u;
     std::vector<std::string> log_;
 };

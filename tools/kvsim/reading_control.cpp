@@ -50,6 +50,9 @@ bool TakeReadingOption(const std::string& name, const std::string& value, Readin
     if (name == "--continuous-every") {
         return ParseMilliseconds(value, options.continuous_every);
     }
+    if (name == "--reading-every") {
+        return ParseMilliseconds(value, options.reading_every);
+    }
     if (name == "--control") {
         options.control_path = value;
         return !value.empty();
@@ -63,7 +66,8 @@ CReading_Control::CReading_Control(const ReadingOptions& options, const PARAM_KV
       source_(image, kv4, options.nominal),
       image_(image),
       kv4_(kv4),
-      next_press_(SimClock::now() + options.press_every) {
+      next_press_(SimClock::now() + options.press_every),
+      next_reading_(SimClock::now() + options.reading_every) {
     source_.SetContinuousEvery(options.continuous_every);
 }
 
@@ -149,6 +153,13 @@ std::vector<SimOutput> CReading_Control::Take(SimClock::time_point now, std::siz
             next_press_ = now + options_.press_every;  // after a pause, no burst of presses
         }
     }
+    if (options_.reading_every.count() > 0 && now >= next_reading_) {
+        outputs.push_back(OneReading());
+        next_reading_ += options_.reading_every;
+        if (next_reading_ < now) {
+            next_reading_ = now + options_.reading_every;
+        }
+    }
     outputs.push_back(Counted([&] { return source_.Due(now); }));
     std::erase_if(outputs, [](const SimOutput& output) { return output.bytes.empty(); });
     if (options_.flood) {
@@ -172,5 +183,12 @@ SimClock::time_point CReading_Control::NextDue() const {
     if (options_.press_every.count() > 0) {
         next = std::min(next, next_press_);
     }
+    if (options_.reading_every.count() > 0) {
+        next = std::min(next, next_reading_);
+    }
     return next;
+}
+
+SimOutput CReading_Control::OneReading() {
+    return Counted([&] { return source_.NextInTurn(); });
 }

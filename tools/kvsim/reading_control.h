@@ -14,6 +14,8 @@ struct ReadingOptions {
     std::chrono::milliseconds press_every{0};
     std::string press_target = "all";  // a channel letter or number, or "all"
     std::chrono::milliseconds continuous_every = CReading_Source::kDefaultContinuousEvery;
+    // A reading of the sending channels in turn every so often, switch or not; 0: none.
+    std::chrono::milliseconds reading_every{0};
     std::string control_path;
     bool flood = false;
 };
@@ -56,6 +58,8 @@ public:
     std::vector<SimOutput> Take(SimClock::time_point now, std::size_t queued);
     SimClock::time_point NextDue() const;
     bool Flooding() const { return options_.flood; }
+    // One reading of the sending channels in turn, now.
+    SimOutput OneReading();
 
 private:
     SimOutput Press(const std::string& target, SimClock::time_point now);
@@ -68,6 +72,7 @@ private:
     PARAM_KV image_;
     bool kv4_;
     SimClock::time_point next_press_;
+    SimClock::time_point next_reading_;
     int control_ = -1;
     int control_keeper_ = -1;  // our own writer, so the FIFO never reads as ended
     std::string control_pending_;

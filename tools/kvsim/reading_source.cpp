@@ -70,6 +70,8 @@ std::string IdText(const PARAM_KV& image, int kind, int channel) {
     return kind == kChanIdNone ? std::string() : std::string("???");
 }
 
+// The end-of-packet bytes are kvsim's own copy of the record's table, kept apart on purpose:
+// the program decodes readings by its table, so a wrong entry cannot hide in both.
 std::string EndOfPacket(int code) {
     static const char* const kEnds[] = {"", "\r", "\r\n", "\t"};
     return code >= 0 && code <= 3 ? kEnds[code] : "";
