@@ -27,6 +27,7 @@
 #include "app/serial_test_program.h"
 #include "app/setup_report_source.h"
 #include "app/users_guide.h"
+#include "comm/port_sharing_notice.h"
 #include "platform/desktop_windows.h"
 #include "report/report_document.h"
 #include "setup/data_folder.h"
@@ -437,8 +438,7 @@ void CMainFrame::OnResetColumnWidths() {
 void CMainFrame::OnSerialTestProgram() {
     view_->CommitPendingEdit();
     // A copy that runs already comes to the front instead of a second one starting.
-    const std::vector<DesktopWindow> running =
-        FindWindowsByTitlePrefix({kSerialTestProgramTitlePrefix});
+    const std::vector<DesktopWindow> running = FindSerialTestProgramWindows();
     if (!running.empty()) {
         RaiseWindow(running.front());
         return;

@@ -5,7 +5,6 @@
 
 #include "setup/port_settings.h"
 
-inline constexpr const char* kSerialTestProgramTitlePrefix = "Velmorrow LinkProber";
 inline constexpr const char* kSerialTestProgramName = "LinkProber.exe";
 inline constexpr const char* kSerialTestProgramPosixName = "LinkProber";
 

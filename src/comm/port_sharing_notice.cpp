@@ -4,20 +4,20 @@
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
-
-#include "platform/desktop_windows.h"
 
 CPort_Sharing_Notice::CPort_Sharing_Notice()
     : sleeper_([](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }) {}
 
 CPort_Sharing_Notice::CPort_Sharing_Notice(Sleeper sleeper) : sleeper_(std::move(sleeper)) {}
 
+std::vector<DesktopWindow> FindSerialTestProgramWindows() {
+    return FindWindowsByTitlePrefix(
+        {std::begin(kSerialTestTitlePrefixes), std::end(kSerialTestTitlePrefixes)});
+}
+
 bool CPort_Sharing_Notice::PostToSerialTestProgram(uint32_t param) {
-    const std::vector<std::string> prefixes(std::begin(kSerialTestTitlePrefixes),
-                                            std::end(kSerialTestTitlePrefixes));
     bool told = false;
-    for (DesktopWindow window : FindWindowsByTitlePrefix(prefixes)) {
+    for (DesktopWindow window : FindSerialTestProgramWindows()) {
         told = PostWindowNotice(window, kPortNoticeMessage, param) || told;
     }
     return told;

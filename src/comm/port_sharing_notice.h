@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+#include "platform/desktop_windows.h"
 
 // The notice that asks the maker's serial test program to let go of the serial port while
 // this program talks to the interface, and to take it back afterwards. The program is found by
@@ -10,10 +13,14 @@
 inline constexpr uint32_t kPortNoticeMessage = 0x8065;  // WM_APP + 0x65
 inline constexpr uint32_t kReleasePortParam = 1003;
 inline constexpr uint32_t kResumePortParam = 1004;
+// The titles of the serial test program's windows: this version's, then the older one's.
 inline constexpr const char* kSerialTestTitlePrefixes[] = {"Velmorrow LinkProber",
                                                            "Velmorrow Serial Test Program"};
 // Time the serial test program gets to close the port after a release notice.
 inline constexpr std::chrono::milliseconds kReleaseWait{1000};
+
+// The serial test program's shown windows, of any version.
+std::vector<DesktopWindow> FindSerialTestProgramWindows();
 
 class CPort_Sharing_Notice {
 public:

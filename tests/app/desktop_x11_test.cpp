@@ -29,42 +29,46 @@ namespace {
 using DesktopX11Test = CX11_Display_Test;
 
 TEST_F(DesktopX11Test, RunningSerialTestProgramIsRaisedNotStartedAgain) {
-    // A minimised window that looks like the running serial test program.
-    const Window prober =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 60, 40, 0, 0, 0);
-    XStoreName(display_, prober, "Velmorrow LinkProber - COM3");
-    XSelectInput(display_, prober, StructureNotifyMask);
-    XMapWindow(display_, prober);
-    XEvent event;
-    do {
-        XWindowEvent(display_, prober, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
-    XIconifyWindow(display_, prober, DefaultScreen(display_));
-    XUnmapWindow(display_, prober);  // without a window manager nobody else unmaps it
-    XSync(display_, False);
+    // The test program's title, and the title of its older versions.
+    for (const char* title : {"Velmorrow LinkProber - COM3", "Velmorrow Serial Test Program"}) {
+        SCOPED_TRACE(title);
+        // A minimised window that looks like the running serial test program.
+        const Window prober =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 60, 40, 0, 0, 0);
+        XStoreName(display_, prober, title);
+        XSelectInput(display_, prober, StructureNotifyMask);
+        XMapWindow(display_, prober);
+        XEvent event;
+        do {
+            XWindowEvent(display_, prober, StructureNotifyMask, &event);
+        } while (event.type != MapNotify);
+        XIconifyWindow(display_, prober, DefaultScreen(display_));
+        XUnmapWindow(display_, prober);  // without a window manager nobody else unmaps it
+        XSync(display_, False);
 
-    CTemp_Dir dir;
-    WriteArgumentRecorder(dir);
-    CScripted_Prompts prompts;
-    CMemory_Settings_Store settings;
-    CKv_Interface_SetupApp app(settings, prompts, dir.Path().string() + "/");
-    ASSERT_TRUE(app.InitInstance({QStringLiteral("kv-interface-setup")}));
+        CTemp_Dir dir;
+        WriteArgumentRecorder(dir);
+        CScripted_Prompts prompts;
+        CMemory_Settings_Store settings;
+        CKv_Interface_SetupApp app(settings, prompts, dir.Path().string() + "/");
+        ASSERT_TRUE(app.InitInstance({QStringLiteral("kv-interface-setup")}));
 
-    // Hidden windows are not found: the program starts.
-    app.Frame()->RunCommand(Command::kSerialTestProgram);
-    EXPECT_EQ(RecordedArguments(dir), "-H -ATWSERIES");
+        // Hidden windows are not found: the program starts.
+        app.Frame()->RunCommand(Command::kSerialTestProgram);
+        EXPECT_EQ(RecordedArguments(dir), "-H -ATWSERIES");
 
-    XMapWindow(display_, prober);
-    XSync(display_, False);
-    XIconifyWindow(display_, prober, DefaultScreen(display_));
-    XSync(display_, False);
-    app.Frame()->RunCommand(Command::kSerialTestProgram);
-    EXPECT_EQ(RecordedArguments(dir, std::chrono::milliseconds(500)), "");
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, prober, &attributes);
-    EXPECT_EQ(attributes.map_state, IsViewable);
-    XDestroyWindow(display_, prober);
-    XSync(display_, False);
+        XMapWindow(display_, prober);
+        XSync(display_, False);
+        XIconifyWindow(display_, prober, DefaultScreen(display_));
+        XSync(display_, False);
+        app.Frame()->RunCommand(Command::kSerialTestProgram);
+        EXPECT_EQ(RecordedArguments(dir, std::chrono::milliseconds(500)), "");
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, prober, &attributes);
+        EXPECT_EQ(attributes.map_state, IsViewable);
+        XDestroyWindow(display_, prober);
+        XSync(display_, False);
+    }
 }
 
 TEST_F(DesktopX11Test, LockLightsFollowTheKeyboardsChangeReports) {
