@@ -125,27 +125,29 @@ bool CKv_Interface_SetupDoc::FileOpen() {
     if (view_ != nullptr) {
         modified_ = CheckForChanges();
     }
-    FileDialogRequest request;
-    request.kind = FileDialogKind::kOpen;
-    request.title = kOpenTitle;
-    request.filter_name = kFileFilterName;
-    request.pattern = kFilePattern;
-    request.initial_folder = StoredDataFileFolder(settings_);
     std::string path;
-    if (!prompts_.AskFileName(request, path)) {
+    if (!prompts_.AskFileName(SetupFileRequest(FileDialogKind::kOpen, kOpenTitle), path)) {
         return false;
     }
     return OpenPath(path);
 }
 
-bool CKv_Interface_SetupDoc::ChooseSetupToCompare(PARAM_KV& other, std::string& path) {
+FileDialogRequest CKv_Interface_SetupDoc::SetupFileRequest(FileDialogKind kind,
+                                                           const char* title) const {
     FileDialogRequest request;
-    request.kind = FileDialogKind::kOpen;
-    request.title = kCompareTitle;
+    request.kind = kind;
+    request.title = title;
     request.filter_name = kFileFilterName;
     request.pattern = kFilePattern;
+    if (kind == FileDialogKind::kSave) {
+        request.default_suffix = kFileSuffix;
+    }
     request.initial_folder = StoredDataFileFolder(settings_);
-    if (!prompts_.AskFileName(request, path)) {
+    return request;
+}
+
+bool CKv_Interface_SetupDoc::ChooseSetupToCompare(PARAM_KV& other, std::string& path) {
+    if (!prompts_.AskFileName(SetupFileRequest(FileDialogKind::kOpen, kCompareTitle), path)) {
         return false;
     }
     switch (ReadSetupFile(path, other)) {
@@ -202,15 +204,8 @@ bool CKv_Interface_SetupDoc::FileSaveAs() {
         view_->CommitPendingEdit();
     }
     NormalizeParams(params, model);
-    FileDialogRequest request;
-    request.kind = FileDialogKind::kSave;
-    request.title = kSaveAsTitle;
-    request.filter_name = kFileFilterName;
-    request.pattern = kFilePattern;
-    request.default_suffix = kFileSuffix;
-    request.initial_folder = StoredDataFileFolder(settings_);
     std::string path;
-    if (!prompts_.AskFileName(request, path)) {
+    if (!prompts_.AskFileName(SetupFileRequest(FileDialogKind::kSave, kSaveAsTitle), path)) {
         return false;
     }
     path = AbsolutePath(path);

@@ -63,6 +63,9 @@ public:
     bool OpenFile(const std::string& path);
     // Before the main window closes: true when it may close.
     bool CanCloseFrame();
+    // The file dialog for setup files: its title, the setup file filter, and the folder the
+    // last setup file was in. A save dialog adds the setup file suffix to a bare name.
+    FileDialogRequest SetupFileRequest(FileDialogKind kind, const char* title) const;
 
 private:
     bool OpenPath(const std::string& path);
