@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/about_texts.h"
+#include "app/png_icon.h"
 #include "widgets/dialog_units.h"
 
 namespace {
@@ -48,7 +49,7 @@ CAbout_Box::CAbout_Box(QWidget* parent) : QDialog(parent) {
     const CDialog_Units units(font());
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(QStringLiteral(":/icons/kv-interface-setup.png")).pixmap(kIconPixels));
+    icon->setPixmap(PngIcon("kv-interface-setup").pixmap(kIconPixels));
     icon->setAlignment(Qt::AlignTop);
 
     auto* lines = new QVBoxLayout;

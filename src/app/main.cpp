@@ -1,9 +1,9 @@
 // kv-interface-setup: the Qt program that edits the setup of a Tallwyn Kv Interface.
 
 #include <QApplication>
-#include <QIcon>
 
 #include "app/kv_interface_setup_app.h"
+#include "app/png_icon.h"
 #include "app/setup_report_source.h"
 #include "settings/qt_settings_store.h"
 #include "trace/qt_serial_trace.h"
@@ -14,10 +14,11 @@ int main(int argc, char** argv) {
         ChooseReportPlatform();
     }
     QApplication application(argc, argv);
+    QApplication::setStyle(new CPng_Icon_Style);
     QApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
     QApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
     QApplication::setDesktopFileName(QStringLiteral("kv-interface-setup"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kv-interface-setup.png")));
+    QApplication::setWindowIcon(PngIcon("kv-interface-setup"));
 
     if (report) {
         return RunReportCommand(QApplication::arguments());

@@ -19,11 +19,13 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
 #include "app/about_box.h"
 #include "app/about_texts.h"
+#include "app/png_icon.h"
 #include "app/serial_test_program.h"
 #include "app/setup_report_source.h"
 #include "app/users_guide.h"
@@ -54,10 +56,6 @@ constexpr const char* kRecentPlaceholder = "Recent File";
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QIcon IconOf(const char* name) {
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
 }
 
 // A recent file as the File menu lists it: its number as the mnemonic, then the path.
@@ -115,7 +113,7 @@ QAction* CMainFrame::MakeAction(const CommandText& texts, bool with_icon) {
         action->setToolTip(QString::fromStdString(ToolbarTooltip(texts.command, doc_.model)));
     }
     if (with_icon && texts.icon != nullptr) {
-        action->setIcon(IconOf(texts.icon));
+        action->setIcon(PngIcon(texts.icon));
         // A style draws a checked item that has an icon as a framed icon, which is hard to tell
         // from the other: the menu shows a check mark instead, the toolbar keeps the images.
         action->setIconVisibleInMenu(!texts.checkable);
@@ -203,6 +201,12 @@ void CMainFrame::BuildStatusBar() {
         }
     });
     bar->showMessage(QString::fromLatin1(kReadyText));
+    // The lights are read once the window is up: their own display connection is not worth
+    // a later first window.
+    QTimer::singleShot(0, this, &CMainFrame::StartIndicators);
+}
+
+void CMainFrame::StartIndicators() {
     // The lights change rarely: they are read when the keyboard reports a change, so the idle
     // program sleeps. Where no reports come, a lock key let go in this program, or the program
     // coming to the front, reads them.
@@ -234,6 +238,9 @@ QLabel* CMainFrame::IndicatorLabel(int index) const {
 }
 
 void CMainFrame::UpdateIndicators() {
+    if (keyboard_ == nullptr) {
+        return;
+    }
     const KeyboardIndicatorState state = keyboard_->Read();
     indicators_[0]->setEnabled(state.caps_lock);
     indicators_[1]->setEnabled(state.num_lock);

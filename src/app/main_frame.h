@@ -73,6 +73,7 @@ private:
     void RewriteTransferMenu(int model);
     void RefreshRecentFiles();
     void AfterFileCommand();
+    void StartIndicators();
     void UpdateIndicators();
 
     void OnModel(int model);
