@@ -30,7 +30,7 @@ void PrintLine(const std::string& text) {
 }  // namespace
 
 ReportContext ProgramReportContext(const std::string& path) {
-    return {std::string(kProductLine) + " " + kProgramVersion, path,
+    return {std::string(kProductLine) + " " + KV_VERSION, path,
             QDateTime::currentDateTime()
                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"))
                 .toStdString()};
