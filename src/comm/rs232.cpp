@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "comm/serial_fault_text.h"
 #include "comm/serial_trace.h"
@@ -82,7 +83,6 @@ bool CRS232::OpenPort(bool probe_only) {
     port_name_ = name;
     ClosePort();
     ClearFault();
-    ring_head_ = ring_tail_ = ring_count_ = 0;
     const std::string path = DevicePath();
     if (probe_only) {
         const bool free = device_->Probe(path);
@@ -105,7 +105,6 @@ bool CRS232::OpenPort(bool probe_only) {
         open_ = false;
         return false;
     }
-    write_failed_ = false;
     // No flow control: DTR and RTS stay raised while the port is open.
     device_->SetModemLine(ModemLine::kDtr, true);
     device_->SetModemLine(ModemLine::kRts, true);
@@ -120,13 +119,12 @@ void CRS232::TakeOpenPort(CRS232& other) {
     }
     // The device changes hands open, with its line settings, its modem lines and whatever it
     // has received; only the writers are stopped and started.
-    other.StopWriter();
+    other.ring_.Stop();
     std::swap(device_, other.device_);
     other.open_ = false;
     settings_ = other.settings_;
     port_name_ = other.port_name_;
     fault_ = other.fault_;
-    write_failed_ = other.write_failed_.load();
     open_ = true;
     StartWriter();
 }
@@ -137,30 +135,7 @@ void CRS232::InterruptReads() {
 }
 
 void CRS232::StartWriter() {
-    std::lock_guard<std::mutex> lock(ring_lock_);
-    ring_.assign(kRingSize, 0);
-    ring_head_ = ring_tail_ = ring_count_ = 0;
-    chunk_unsent_ = 0;
-    drop_chunk_ = false;
-    stop_requested_ = false;
-    writer_ = std::thread(&CRS232::WriterThread, this);
-}
-
-void CRS232::StopWriter() {
-    if (writer_.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(ring_lock_);
-            stop_requested_ = true;
-        }
-        wake_.Signal();
-        writer_.join();
-    }
-    std::lock_guard<std::mutex> lock(ring_lock_);
-    ring_.clear();
-    ring_.shrink_to_fit();
-    ring_head_ = ring_tail_ = ring_count_ = 0;
-    chunk_unsent_ = 0;
-    drop_chunk_ = false;
+    ring_.Start(*device_, [this](const char* text) { ReportWriteError(text); });
 }
 
 bool CRS232::ApplySettings() {
@@ -183,7 +158,7 @@ void CRS232::ClosePort() {
     if (!open_) {
         return;
     }
-    StopWriter();
+    ring_.Stop();
     device_->SetModemLine(ModemLine::kDtr, false);
     device_->SetModemLine(ModemLine::kRts, false);
     device_->Close();
@@ -310,42 +285,23 @@ void CRS232::PurgeInput() {
 }
 
 void CRS232::PurgeOutput() {
-    if (!open_) {
-        return;
+    if (open_) {
+        ring_.Purge([this] { device_->FlushOutput(); });
     }
-    {
-        std::lock_guard<std::mutex> lock(ring_lock_);
-        device_->FlushOutput();
-        ring_head_ = ring_tail_ = ring_count_ = 0;
-        drop_chunk_ = true;  // the writer's chunk in hand goes too
-    }
-    wake_.Signal();
 }
 
 void CRS232::Write(const uint8_t* bytes, std::size_t count) {
     if (!open_ || count == 0) {
         return;
     }
-    std::size_t stored = 0;
-    {
-        std::lock_guard<std::mutex> lock(ring_lock_);
-        for (; stored < count && ring_count_ < kRingSize; ++stored) {
-            ring_[ring_head_] = bytes[stored];
-            ring_head_ = (ring_head_ + 1) % kRingSize;
-            ++ring_count_;
-        }
-    }
-    wake_.Signal();
+    const std::size_t stored = ring_.Store(bytes, count);
     if (SerialTraceOn()) {
         TraceSerial(port_name_ + " sent " + BytesImage(bytes, count));
     }
-    if (stored < count) {
-        write_failed_ = true;
+    if (stored < count && write_error_hook_) {
         char text[64];
         std::snprintf(text, sizeof text, kOverflowFormat, port_name_.c_str());
-        if (write_error_hook_) {
-            write_error_hook_(text);
-        }
+        write_error_hook_(text);
     }
 }
 
@@ -376,15 +332,7 @@ bool CRS232::EscapeFunction(int32_t function) {
 }
 
 std::size_t CRS232::PendingOutputCount() {
-    if (!open_) {
-        return 0;
-    }
-    std::size_t queued = 0;
-    {
-        std::lock_guard<std::mutex> lock(ring_lock_);
-        queued = ring_count_ + chunk_unsent_;
-    }
-    return queued + device_->OutputCount();
+    return open_ ? ring_.Queued() + device_->OutputCount() : 0;
 }
 
 bool CRS232::WaitOutputSent(milliseconds limit) {
@@ -392,14 +340,8 @@ bool CRS232::WaitOutputSent(milliseconds limit) {
         return false;
     }
     const Clock::time_point deadline = Clock::now() + limit;
-    {
-        std::unique_lock<std::mutex> lock(ring_lock_);
-        if (!output_progress_.wait_until(lock, deadline,
-                                         [this] { return ring_count_ + chunk_unsent_ == 0; })) {
-            return false;
-        }
-    }
-    while (device_->OutputCount() > 0) {
+    bool sent = ring_.WaitEmpty(deadline);
+    while (sent && device_->OutputCount() > 0) {
         if (Clock::now() >= deadline) {
             return false;
         }
@@ -407,7 +349,27 @@ bool CRS232::WaitOutputSent(milliseconds limit) {
     }
     // The device's queue is empty; what the transmitter still holds leaves within a few bytes'
     // time.
-    return device_->DrainOutput() && !write_failed_;
+    if (sent && !device_->DrainOutput()) {
+        sent = false;
+        if (device_->LastFault().Failed()) {
+            RecordFault(device_->LastFault());
+        }
+    }
+    // The write's own reason names the failure better than a time that ran out.
+    const SerialFault write_fault = ring_.Fault();
+    if (write_fault.Failed() && !fault_.Failed()) {
+        RecordFault(write_fault);
+    }
+    return sent && !write_fault.Failed();
+}
+
+bool CRS232::DeviceLost() const {
+    if (!open_) {
+        return false;
+    }
+    const SerialFault write_fault = ring_.Fault();
+    return IsLoss(fault_.kind) ||
+           (write_fault.Failed() && write_fault.kind != SerialFaultKind::kOverflow);
 }
 
 void CRS232::TraceOpen(const std::string& path, bool opened, bool probe_only) const {
@@ -428,73 +390,7 @@ void CRS232::TraceReceived(const uint8_t* bytes, std::size_t count, Clock::time_
 }
 
 void CRS232::ReportWriteError(const char* text) {
-    write_failed_ = true;
     if (write_error_hook_) {
         write_error_hook_(text + port_name_);
-    }
-}
-
-bool CRS232::TakeChunk(std::vector<uint8_t>& chunk) {
-    // Never more than the device's output queue has room for, so a write does not stall.
-    const std::size_t queued = device_->OutputCount();
-    const std::size_t room = queued < kRingSize ? kRingSize - queued : 1;
-    const std::size_t size = std::min(room, ring_count_);
-    chunk.resize(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        chunk[i] = ring_[ring_tail_];
-        ring_tail_ = (ring_tail_ + 1) % kRingSize;
-    }
-    ring_count_ -= size;
-    return size > 0;
-}
-
-void CRS232::WriterThread() {
-    std::vector<uint8_t> chunk;
-    chunk.reserve(kRingSize);
-    std::size_t sent = 0;
-    for (;;) {
-        // Cleared before looking, so a signal given after the look wakes the wait below.
-        wake_.Clear();
-        {
-            std::lock_guard<std::mutex> lock(ring_lock_);
-            if (stop_requested_) {
-                return;
-            }
-            if (drop_chunk_) {
-                drop_chunk_ = false;
-                sent = chunk.size();
-            }
-            if (sent == chunk.size()) {
-                sent = 0;
-                if (!TakeChunk(chunk)) {
-                    chunk.clear();
-                }
-                chunk_unsent_ = chunk.size();
-                output_progress_.notify_all();
-            }
-        }
-        if (chunk.empty()) {
-            wake_.Wait();
-            continue;
-        }
-        const SerialWait wait = device_->WaitWritable(wake_);
-        if (wait == SerialWait::kWoken || wait == SerialWait::kTimedOut) {
-            continue;
-        }
-        if (wait == SerialWait::kLost) {
-            ReportWriteError(kWaitFailedText);
-            sent = chunk.size();  // bytes of a failed write are not sent again
-        } else {
-            const long written = device_->Write(chunk.data() + sent, chunk.size() - sent);
-            if (written < 0) {
-                ReportWriteError(kWriteFailedText);
-                sent = chunk.size();
-            } else {
-                sent += static_cast<std::size_t>(written);
-            }
-        }
-        std::lock_guard<std::mutex> lock(ring_lock_);
-        chunk_unsent_ = chunk.size() - sent;
-        output_progress_.notify_all();
     }
 }

@@ -2,16 +2,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "comm/transmit_ring.h"
 #include "platform/serial_device.h"
 #include "setup/port_settings.h"
 
@@ -21,17 +18,16 @@ inline constexpr int32_t kEscapeClearRts = 4;
 inline constexpr int32_t kEscapeSetDtr = 5;
 inline constexpr int32_t kEscapeClearDtr = 6;
 
-// Texts handed to the diagnostic hook; each is followed by the port name.
-inline constexpr const char* kWriteFailedText = "Write failed on ";
-inline constexpr const char* kWaitFailedText = "Waiting for the port to take output failed on ";
+// Text handed to the diagnostic hook when the ring drops bytes; the writer's own texts are
+// the ring's (transmit_ring.h).
 inline constexpr const char* kOverflowFormat = "%s TxD buffer overflow";
 
 // The serial port driver: one port at a time, opened for one exchange. Bytes to send go into
-// a transmit ring that a writer thread of the driver's own empties; reads run on the calling
-// thread and wait in the kernel for the next byte, never in a busy loop.
+// a transmit ring that a writer thread of the ring's own empties (CTransmit_Ring); reads run
+// on the calling thread and wait in the kernel for the next byte, never in a busy loop.
 class CRS232 {
 public:
-    static constexpr std::size_t kRingSize = 16384;
+    static constexpr std::size_t kRingSize = CTransmit_Ring::kSize;
     static constexpr std::size_t kInputQueueSize = 65536;
 
     // The COM number of a port to its device path (for example from the serial device map).
@@ -96,10 +92,15 @@ public:
     // Bytes queued and not yet gone from the driver.
     std::size_t PendingOutputCount();
     // Waits, at most `limit`, until every queued byte has left the driver and the line. False
-    // when the time ran out or a write failed since the port was opened.
+    // when the time ran out or a write failed since the port was opened; the failed write is
+    // then kept as the fault (LastFault) with the device's own reason.
     bool WaitOutputSent(std::chrono::milliseconds limit);
-    // A write failed or the device was lost since the port was opened.
-    bool WriteFailed() const { return write_failed_; }
+    // Why a write failed since the port was opened (the first failure); no kind when none did.
+    SerialFault WriteFault() const { return ring_.Fault(); }
+    bool WriteFailed() const { return WriteFault().Failed(); }
+    // The device stopped working while open: a read found it gone or a write failed. The
+    // reason is LastFault once reads found it, else WriteFault.
+    bool DeviceLost() const;
 
     // Why the last open, settings change or read failed, or why the last exchange failed (the
     // exchanges record theirs here). Cleared when a port is opened.
@@ -112,10 +113,6 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void StartWriter();
-    void StopWriter();
-    void WriterThread();
-    // Moves bytes from the ring into the writer's chunk; false when the ring is empty.
-    bool TakeChunk(std::vector<uint8_t>& chunk);
     void ReportWriteError(const char* text);
     // Waits for one byte for at most `timeout`; false at the time-out or when the device is lost.
     bool ReadOneByte(uint8_t& byte, std::chrono::milliseconds timeout);
@@ -132,20 +129,7 @@ private:
     bool open_ = false;
     SerialFault fault_;
 
-    // The ring and the writer's chunk; the ring lock also guards the chunk's unsent count and
-    // the writer's signals.
-    std::mutex ring_lock_;
-    std::condition_variable output_progress_;
-    std::vector<uint8_t> ring_;
-    std::size_t ring_head_ = 0;
-    std::size_t ring_tail_ = 0;
-    std::size_t ring_count_ = 0;
-    std::size_t chunk_unsent_ = 0;
-    bool stop_requested_ = false;
-    bool drop_chunk_ = false;
-    CWake_Signal wake_;
-    std::thread writer_;
-    std::atomic<bool> write_failed_{false};
+    CTransmit_Ring ring_;
     CWake_Signal interrupt_;
     std::atomic<bool> interrupted_{false};
 };

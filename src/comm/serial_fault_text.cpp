@@ -139,6 +139,9 @@ std::string FaultReason(const SerialFault& fault) {
             return "the line hung up" + InStep(fault);
         case SerialFaultKind::kBannerIncomplete:
             return "the banner lacked: " + fault.reply;
+        case SerialFaultKind::kOverflow:
+            return "the transmit buffer was full: " + Number(fault.position) +
+                   " bytes were dropped";
     }
     return "";
 }
@@ -181,35 +184,48 @@ std::string FaultLine(int port, const SerialFault& fault) {
 }
 
 int FaultRank(SerialFaultKind kind) {
-    // clang-format off
-    static constexpr SerialFaultKind kOrder[] = {   // least telling first
-        SerialFaultKind::kNone,
-        SerialFaultKind::kNoReply,
-        SerialFaultKind::kBannerIncomplete,
-        SerialFaultKind::kGarbledReply,
-        SerialFaultKind::kHungUp,
-        SerialFaultKind::kSettingsMismatch,
-        SerialFaultKind::kShortDump,
-        SerialFaultKind::kDumpsDiffer,
-        SerialFaultKind::kShortEcho,
-        SerialFaultKind::kEchoDiffers,
-        SerialFaultKind::kCommandNotSent,
-        SerialFaultKind::kAcceptNotSent,
-        SerialFaultKind::kWrongModel,
-        SerialFaultKind::kSystemError,
-        SerialFaultKind::kSettingsRefused,
-        SerialFaultKind::kNotSerial,
-        SerialFaultKind::kDeviceMissing,
-        SerialFaultKind::kBusy,
-        SerialFaultKind::kPermissionDenied,
-    };
-    // clang-format on
-    int rank = 0;
-    for (SerialFaultKind entry : kOrder) {
-        if (entry == kind) {
-            return rank;
-        }
-        ++rank;
+    // Least telling first. No default: the compiler names a kind that is left out.
+    switch (kind) {
+        case SerialFaultKind::kNone:
+            return 0;
+        case SerialFaultKind::kNoReply:
+            return 1;
+        case SerialFaultKind::kBannerIncomplete:
+            return 2;
+        case SerialFaultKind::kGarbledReply:
+            return 3;
+        case SerialFaultKind::kHungUp:
+            return 4;
+        case SerialFaultKind::kSettingsMismatch:
+            return 5;
+        case SerialFaultKind::kShortDump:
+            return 6;
+        case SerialFaultKind::kDumpsDiffer:
+            return 7;
+        case SerialFaultKind::kShortEcho:
+            return 8;
+        case SerialFaultKind::kEchoDiffers:
+            return 9;
+        case SerialFaultKind::kCommandNotSent:
+            return 10;
+        case SerialFaultKind::kAcceptNotSent:
+            return 11;
+        case SerialFaultKind::kOverflow:
+            return 12;
+        case SerialFaultKind::kWrongModel:
+            return 13;
+        case SerialFaultKind::kSystemError:
+            return 14;
+        case SerialFaultKind::kSettingsRefused:
+            return 15;
+        case SerialFaultKind::kNotSerial:
+            return 16;
+        case SerialFaultKind::kDeviceMissing:
+            return 17;
+        case SerialFaultKind::kBusy:
+            return 18;
+        case SerialFaultKind::kPermissionDenied:
+            return 19;
     }
     return 0;
 }

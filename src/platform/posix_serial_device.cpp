@@ -41,6 +41,11 @@ SerialFaultKind KindOfOpenError(int error) {
     }
 }
 
+// A read or write that fails this way on an open line: the other end or the device is gone.
+bool LineGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE;
+}
+
 SerialFault FaultOf(SerialFaultKind kind, SerialStep step, int error, const std::string& path) {
     SerialFault fault;
     fault.kind = kind;
@@ -68,6 +73,7 @@ public:
         }
         descriptor_ = descriptor;
         lost_ = false;
+        write_fault_ = SerialFault{};
         // A pseudo-terminal keeps what was written to it while it was closed.
         tcflush(descriptor_, TCIFLUSH);
         return true;
@@ -94,6 +100,7 @@ public:
     }
 
     const SerialFault& LastFault() const override { return fault_; }
+    const SerialFault& WriteFault() const override { return write_fault_; }
 
     bool ApplyLine(const SerialLine& line) override {
         termios current{};
@@ -140,6 +147,9 @@ public:
         do {
             result = tcdrain(descriptor_);
         } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            fault_ = WriteFailure(errno);
+        }
         return result == 0;
     }
 
@@ -162,13 +172,19 @@ public:
 
     long Write(const uint8_t* bytes, std::size_t size) override {
         if (descriptor_ < 0) {
+            write_fault_ = WriteFailure(EBADF);
             return -1;
         }
         const ssize_t count = write(descriptor_, bytes, size);
         if (count >= 0) {
             return static_cast<long>(count);
         }
-        return errno == EAGAIN || errno == EINTR ? 0 : -1;
+        const int error = errno;
+        if (error == EAGAIN || error == EINTR) {
+            return 0;
+        }
+        write_fault_ = WriteFailure(error);
+        return -1;
     }
 
     SerialWait WaitReadable(std::chrono::milliseconds timeout) override {
@@ -207,12 +223,17 @@ public:
 
     SerialWait WaitWritable(const CWake_Signal& wake) override {
         if (descriptor_ < 0) {
+            write_fault_ = WriteFailure(EBADF);
             return SerialWait::kLost;
         }
         pollfd fds[2] = {{wake.Descriptor(), POLLIN, 0}, {descriptor_, POLLOUT, 0}};
         const int result = poll(fds, 2, -1);
         if (result < 0) {
-            return errno == EINTR ? SerialWait::kTimedOut : SerialWait::kLost;
+            if (errno == EINTR) {
+                return SerialWait::kTimedOut;
+            }
+            write_fault_ = WriteFailure(errno);
+            return SerialWait::kLost;
         }
         if ((fds[0].revents & POLLIN) != 0) {
             return SerialWait::kWoken;
@@ -220,6 +241,8 @@ public:
         if ((fds[1].revents & POLLOUT) != 0) {
             return SerialWait::kReady;
         }
+        // Hung up or failed: the device will take nothing more.
+        write_fault_ = WriteFailure(EIO);
         return SerialWait::kLost;
     }
 
@@ -296,6 +319,11 @@ private:
         return false;
     }
 
+    static SerialFault WriteFailure(int error) {
+        return FaultOf(LineGone(error) ? SerialFaultKind::kHungUp : SerialFaultKind::kSystemError,
+                       SerialStep::kWrite, error, "");
+    }
+
     // On the caller's thread only, like the reads that find the loss.
     void Lose(int error) {
         if (!lost_) {
@@ -312,6 +340,7 @@ private:
 
     int descriptor_ = -1;
     SerialFault fault_;
+    SerialFault write_fault_;  // the writer's thread's own
     // Set by reads on the caller's thread, looked at by the writer thread too.
     std::atomic<bool> lost_{false};
 };

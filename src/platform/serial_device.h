@@ -66,8 +66,12 @@ class CSerial_Device {
 public:
     virtual ~CSerial_Device() = default;
 
-    // Why the last Open, Probe or ApplyLine failed, or why reads stopped: the device was lost.
+    // Why the last Open, Probe, ApplyLine or DrainOutput failed, or why reads stopped: the
+    // device was lost. Kept on the caller's thread.
     virtual const SerialFault& LastFault() const = 0;
+    // Why the last Write or WaitWritable failed, with the system's error. Kept apart from
+    // LastFault for the writer's thread, which reads it right after the call that failed.
+    virtual const SerialFault& WriteFault() const = 0;
 
     // Opens exclusively: a second open of the same device fails until this one closes.
     virtual bool Open(const std::string& path) = 0;
@@ -85,7 +89,8 @@ public:
     virtual bool DrainOutput() = 0;
     // Never blocks. Count read (0 when nothing waits), or -1 when the device is lost.
     virtual long Read(uint8_t* buffer, std::size_t size) = 0;
-    // Never blocks. Count taken (0 when the device has no room), or -1 on a write error.
+    // Never blocks. Count taken (0 when the device has no room), or -1 on a write error, whose
+    // reason is then WriteFault.
     virtual long Write(const uint8_t* bytes, std::size_t size) = 0;
     virtual SerialWait WaitReadable(std::chrono::milliseconds timeout) = 0;
     // As WaitReadable, and kWoken as soon as the wake-up signal is given. A device that cannot
@@ -95,7 +100,8 @@ public:
         static_cast<void>(wake);
         return WaitReadable(timeout);
     }
-    // Until the device has room for output or the wake-up signal is given.
+    // Until the device has room for output or the wake-up signal is given; kLost keeps its
+    // reason as WriteFault.
     virtual SerialWait WaitWritable(const CWake_Signal& wake) = 0;
 
     virtual void FlushInput() = 0;

@@ -28,6 +28,7 @@ enum class SerialFaultKind {
     kAcceptNotSent,     // the accept byte did not leave the driver
     kHungUp,            // the line went dead
     kBannerIncomplete,  // reply: the banner values that did not come
+    kOverflow,          // the transmit ring was full; position: the bytes dropped
 };
 
 // The step of an exchange, or the system call, that failed.
@@ -61,6 +62,11 @@ struct SerialFault {
 
     bool Failed() const { return kind != SerialFaultKind::kNone; }
 };
+
+// The device stopped working while open: nothing more will come from it or go to it.
+inline bool IsLoss(SerialFaultKind kind) {
+    return kind == SerialFaultKind::kHungUp;
+}
 
 inline SerialFault MakeFault(SerialFaultKind kind, SerialStep step = SerialStep::kNone,
                              int os_error = 0, std::string device = "") {

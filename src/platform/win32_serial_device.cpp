@@ -88,6 +88,7 @@ public:
     ~CWin32_Serial_Device() override { Close(); }
 
     const SerialFault& LastFault() const override { return fault_; }
+    const SerialFault& WriteFault() const override { return write_fault_; }
 
     bool Open(const std::string& path) override {
         Close();
@@ -98,6 +99,7 @@ public:
         }
         port_ = port;
         lost_ = false;
+        write_fault_ = SerialFault{};
         has_look_ahead_ = false;
         SetupComm(port_, kInputQueue, kOutputQueue);
         // No time-outs: a read waits for all it asks for. The read that waits for data asks
@@ -166,7 +168,14 @@ public:
 
     // For a serial port the system's flush waits until the transmitter has sent everything.
     bool DrainOutput() override {
-        return port_ != INVALID_HANDLE_VALUE && FlushFileBuffers(port_) != 0;
+        if (port_ == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        if (FlushFileBuffers(port_) == 0) {
+            fault_ = WriteFailure(GetLastError());
+            return false;
+        }
+        return true;
     }
 
     long Read(uint8_t* buffer, std::size_t size) override {
@@ -210,6 +219,7 @@ public:
 
     long Write(const uint8_t* bytes, std::size_t size) override {
         if (port_ == INVALID_HANDLE_VALUE) {
+            write_fault_ = WriteFailure(ERROR_INVALID_HANDLE);
             return -1;
         }
         if (write_.pending) {
@@ -223,7 +233,12 @@ public:
             const std::size_t in_flight = write_in_flight_.exchange(0);
             // A chunk that failed or went out short is reported by the next call; a purge
             // that aborted it is no failure.
-            if ((!ok && error != ERROR_OPERATION_ABORTED) || (ok && written != in_flight)) {
+            if (!ok && error != ERROR_OPERATION_ABORTED) {
+                write_fault_ = WriteFailure(error);
+                return -1;
+            }
+            if (ok && written != in_flight) {
+                write_fault_ = WriteFailure(0);  // the system took part of it and said nothing
                 return -1;
             }
         }
@@ -235,10 +250,13 @@ public:
         write_.Reset();
         write_in_flight_ = count;
         if (!WriteFile(port_, chunk_.data(), static_cast<DWORD>(count), nullptr,
-                       &write_.overlapped) &&
-            GetLastError() != ERROR_IO_PENDING) {
-            write_in_flight_ = 0;
-            return -1;
+                       &write_.overlapped)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_IO_PENDING) {
+                write_in_flight_ = 0;
+                write_fault_ = WriteFailure(error);
+                return -1;
+            }
         }
         write_.pending = true;
         return static_cast<long>(count);
@@ -255,6 +273,7 @@ public:
 
     SerialWait WaitWritable(const CWake_Signal& wake) override {
         if (port_ == INVALID_HANDLE_VALUE) {
+            write_fault_ = WriteFailure(ERROR_INVALID_HANDLE);
             return SerialWait::kLost;
         }
         if (!write_.pending || write_.Done()) {
@@ -267,6 +286,7 @@ public:
             case WAIT_OBJECT_0 + 1:
                 return SerialWait::kReady;
             default:
+                write_fault_ = WriteFailure(GetLastError());
                 return SerialWait::kLost;
         }
     }
@@ -346,6 +366,10 @@ private:
         return false;
     }
 
+    static SerialFault WriteFailure(DWORD error) {
+        return FaultOf(SerialFaultKind::kSystemError, SerialStep::kWrite, error, "");
+    }
+
     // The line hung up or the device is gone: it will deliver nothing more.
     void Lose() {
         if (!lost_) {
@@ -411,6 +435,7 @@ private:
 
     // The writer's side: one chunk in flight at a time; its size is read by both threads.
     CRequest write_;
+    SerialFault write_fault_;
     std::vector<uint8_t> chunk_;
     std::atomic<std::size_t> write_in_flight_{0};
 };

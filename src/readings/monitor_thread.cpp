@@ -19,7 +19,9 @@ bool CMonitor_Thread::Start(const PortSettings& settings, const PARAM_KV& record
     port_ = std::make_unique<CRS232>();
     port_->SetDevicePathLookup(lookup_);
     monitor_ = std::make_unique<CReading_Monitor>(*port_, record, model);
+    open_fault_ = SerialFault{};
     if (!monitor_->Open(settings)) {
+        open_fault_ = monitor_->Fault();
         monitor_.reset();
         return false;
     }
@@ -57,7 +59,7 @@ void CMonitor_Thread::Run() {
         }
         if (monitor_->Lost()) {
             if (lost_) {
-                lost_();
+                lost_(monitor_->Fault());
             }
             return;
         }

@@ -23,8 +23,8 @@ struct TimedPacket {
 class CMonitor_Thread {
 public:
     using Sink = std::function<void(std::vector<TimedPacket> packets)>;
-    // Called on the monitor's thread when the device is lost while held.
-    using LostSink = std::function<void()>;
+    // Called on the monitor's thread when the device is lost while held, with the reason.
+    using LostSink = std::function<void(const SerialFault& fault)>;
 
     // `lookup` turns COM numbers into device paths, as for the program's own driver.
     CMonitor_Thread(CRS232::DevicePathLookup lookup, Sink sink, LostSink lost = {});
@@ -33,8 +33,9 @@ public:
     CMonitor_Thread& operator=(const CMonitor_Thread&) = delete;
 
     // Opens the port and starts reading, decoding by the record. False when the port cannot
-    // be opened; it is then not held.
+    // be opened; it is then not held, and OpenFault says why.
     bool Start(const PortSettings& settings, const PARAM_KV& record, int model);
+    const SerialFault& OpenFault() const { return open_fault_; }
     // Stops reading and closes the port; returns once it is closed.
     void Stop();
     bool Running() const { return thread_.joinable(); }
@@ -48,6 +49,7 @@ private:
     Sink sink_;
     LostSink lost_;
     std::unique_ptr<CReading_Monitor> monitor_;
+    SerialFault open_fault_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

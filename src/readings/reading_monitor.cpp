@@ -32,6 +32,10 @@ bool CReading_Monitor::Lost() const {
     return port_.WriteFailed() || port_.LastFault().Failed();
 }
 
+SerialFault CReading_Monitor::Fault() const {
+    return port_.LastFault().Failed() ? port_.LastFault() : port_.WriteFault();
+}
+
 std::size_t CReading_Monitor::Read(std::chrono::milliseconds wait,
                                    std::vector<DecodedPacket>& packets) {
     uint8_t bytes[kChunk];

@@ -20,11 +20,14 @@ public:
 
     CReading_Monitor(CRS232& port, const PARAM_KV& record, int model);
 
+    // False with the reason in Fault when the port cannot be opened.
     bool Open(const PortSettings& settings);
     void Close();
     bool IsOpen() const { return port_.IsOpen(); }
-    // The device was lost while open (unplugged, hung up).
+    // The device was lost while open (unplugged, hung up); the reason is Fault.
     bool Lost() const;
+    // Why the port could not be opened or was lost.
+    SerialFault Fault() const;
 
     // Waits at most `wait` for bytes (less while a packet waits for the quiet that ends it) and
     // adds the packets they complete to `packets`. Returns the number of bytes taken.

@@ -14,6 +14,7 @@
 
 #include "comm/kv_connection.h"
 #include "comm/port_inventory.h"
+#include "comm/serial_fault_text.h"
 #include "readings/reading_log.h"
 #include "setup/param_ops.h"
 #include "setup/prompts.h"
@@ -50,12 +51,13 @@ CMonitor_Window::CMonitor_Window(CKv_Interface_SetupDoc& doc, MonitorConnection 
                       [this, batch = std::move(packets)]() mutable { Take(std::move(batch)); },
                       Qt::QueuedConnection);
               },
-              [this] {
+              [this](const SerialFault& fault) {
                   QMetaObject::invokeMethod(
                       this,
-                      [this] {
+                      [this, fault] {
                           Close();
-                          SetStatus(QStringLiteral("The port was lost."));
+                          SetStatus(QStringLiteral("The port was lost.\n") +
+                                    Text(FaultLine(held_port_, fault)));
                       },
                       Qt::QueuedConnection);
               }) {
@@ -139,9 +141,10 @@ bool CMonitor_Window::Open() {
         RebuildRows();
     }
     const QString where = QString::fromStdString(CommunicationsLine(*settings));
+    held_port_ = settings->port;
     if (!thread_.Start(*settings, record_, model_)) {
-        SetStatus(QStringLiteral("Cannot open ") + where +
-                  QStringLiteral(": the port is in use or absent."));
+        SetStatus(QStringLiteral("Cannot open ") + where + QStringLiteral(".\n") +
+                  Text(FaultLine(settings->port, thread_.OpenFault())));
         return false;
     }
     SetStatus(QStringLiteral("Reading at ") + where);

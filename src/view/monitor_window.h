@@ -79,6 +79,7 @@ private:
     MonitorConnection connection_;
     PARAM_KV record_{};  // the setup the readings are decoded by
     int model_ = kModelKv8;
+    int held_port_ = 0;  // the COM number the thread holds or last held
     CMonitor_Thread thread_;
     bool lent_ = false;
     bool refresh_scheduled_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/serial_device.h"
@@ -35,9 +37,15 @@ public:
         SerialFault open_fault;
         SerialFault line_fault;
         bool fail_writes = false;
+        // What a failed write reports as its reason.
+        SerialFault write_fault = MakeFault(SerialFaultKind::kSystemError, SerialStep::kWrite, EIO);
         bool stall_writes = false;  // the line never takes a byte
         // Writes that would carry the total past this many bytes fail.
         std::size_t fail_after = SIZE_MAX;
+        // A write that begins with the first text is answered with the second, as input.
+        std::vector<std::pair<std::string, std::string>> replies;
+        // The write that begins with this text fails, and every write after it.
+        std::string fail_from;
         // Written bytes from index echo_from up to echo_to come back as input.
         std::size_t echo_from = 0;
         std::size_t echo_to = 0;
@@ -61,6 +69,7 @@ public:
         return Opens(path);
     }
     const SerialFault& LastFault() const override { return fault_; }
+    const SerialFault& WriteFault() const override { return write_fault_; }
     void Close() override {
         std::lock_guard<std::mutex> lock(state_.mutex);
         state_.record.calls.push_back("close");
@@ -99,8 +108,18 @@ public:
     long Write(const uint8_t* bytes, std::size_t size) override {
         std::lock_guard<std::mutex> lock(state_.mutex);
         std::vector<uint8_t>& written = state_.record.written;
+        const std::string text(bytes, bytes + size);
+        if (!state_.fail_from.empty() && text.starts_with(state_.fail_from)) {
+            state_.fail_writes = true;
+        }
         if (state_.fail_writes || written.size() + size > state_.fail_after) {
+            write_fault_ = state_.write_fault;
             return -1;
+        }
+        for (const auto& [command, reply] : state_.replies) {
+            if (text.starts_with(command)) {
+                state_.input.insert(state_.input.end(), reply.begin(), reply.end());
+            }
         }
         for (std::size_t i = 0; i < size; ++i) {
             if (written.size() >= state_.echo_from && written.size() < state_.echo_to) {
@@ -118,14 +137,22 @@ public:
         return static_cast<long>(size);
     }
     SerialWait WaitReadable(std::chrono::milliseconds timeout) override {
-        {
-            std::lock_guard<std::mutex> lock(state_.mutex);
-            if (!state_.input.empty()) {
-                return SerialWait::kReady;
+        // Input may come from the writer's thread (a reply): look again every few ms.
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(state_.mutex);
+                if (!state_.input.empty()) {
+                    return SerialWait::kReady;
+                }
             }
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                return SerialWait::kTimedOut;
+            }
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(left, kInputLook));
         }
-        std::this_thread::sleep_for(timeout);
-        return SerialWait::kTimedOut;
     }
     SerialWait WaitWritable(const CWake_Signal& wake) override {
         // A stalled line takes nothing until the test lets it go or the driver wakes the writer.
@@ -164,6 +191,7 @@ public:
 
 private:
     static constexpr int kStallLookMs = 10;
+    static constexpr std::chrono::milliseconds kInputLook{5};
 
     // Under the lock.
     bool Opens(const std::string& path) {
@@ -177,5 +205,6 @@ private:
     }
 
     SerialFault fault_;
+    SerialFault write_fault_;  // the writer's thread's own
     State& state_;
 };

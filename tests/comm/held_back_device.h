@@ -15,6 +15,7 @@ public:
         : device_(std::move(device)), delay_(delay) {}
 
     const SerialFault& LastFault() const override { return device_->LastFault(); }
+    const SerialFault& WriteFault() const override { return device_->WriteFault(); }
     bool Open(const std::string& path) override { return device_->Open(path); }
     bool Probe(const std::string& path) override { return device_->Probe(path); }
     void Close() override { device_->Close(); }

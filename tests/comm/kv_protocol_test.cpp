@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -236,6 +237,25 @@ TEST_F(ProtocolFakeTest, SendSetupFailsWhenTheAcceptByteCannotBeWritten) {
     state_.fail_after = 8 + kSetupImageSize;  // everything but the accept byte goes out
     EXPECT_FALSE(SendSetup(port_, host_, image_));
     EXPECT_EQ(Written().size(), 8 + kSetupImageSize);
+    // The device's own reason, not a byte that merely did not leave in time.
+    const SerialFault fault = port_.LastFault();
+    EXPECT_EQ(fault.kind, SerialFaultKind::kSystemError);
+    EXPECT_EQ(fault.step, SerialStep::kWrite);
+    EXPECT_EQ(fault.os_error, EIO);
+}
+
+TEST_F(ProtocolFakeTest, ACommandTheDeviceRefusesFailsTheTransferWithTheWritesReason) {
+    state_.fail_writes = true;
+    state_.write_fault = MakeFault(SerialFaultKind::kHungUp, SerialStep::kWrite, ENXIO);
+    const auto start = std::chrono::steady_clock::now();
+    PARAM_KV read{};
+    EXPECT_FALSE(ReadSetup(port_, host_, read));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kCommandSendLimit)
+        << "a refused write is no wait for a slow line";
+    const SerialFault fault = port_.LastFault();
+    EXPECT_EQ(fault.kind, SerialFaultKind::kHungUp);
+    EXPECT_EQ(fault.step, SerialStep::kWrite);
+    EXPECT_EQ(fault.os_error, ENXIO);
 }
 
 TEST_F(ProtocolFakeTest, SendSetupAnswersAWrongEchoWithASpace) {
@@ -277,6 +297,7 @@ TEST_F(ProtocolFakeTest, AWriterThatNeverSendsTheCommandEndsTheTransferAtTheOldR
     const std::vector<SerialLine> lines = {{19200, 'E', 7, 1}};
     EXPECT_EQ(Lines(), lines) << "the rate never changes";
     EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kCommandNotSent);
 }
 
 }  // namespace

@@ -111,6 +111,8 @@ TEST_F(Rs232FakeTest, RingKeeps16384OfA20000ByteWriteAndDropsTheRest) {
         state_.stall_writes = false;
     }
     EXPECT_FALSE(port_.WaitOutputSent(milliseconds(5000)));  // the dropped bytes count as a failure
+    EXPECT_EQ(port_.LastFault().kind, SerialFaultKind::kOverflow);
+    EXPECT_EQ(port_.LastFault().position, 3616);
     const std::vector<uint8_t> written = Record().written;
     ASSERT_EQ(written.size(), 16384u);
     EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin()));
@@ -132,6 +134,13 @@ TEST_F(Rs232FakeTest, WaitOutputSentFailsOnAWriteErrorAndOnAStalledLine) {
     port_.Write(&accept, 1);
     EXPECT_FALSE(port_.WaitOutputSent(milliseconds(5000)));
     EXPECT_TRUE(port_.WriteFailed());
+    EXPECT_TRUE(port_.DeviceLost());
+    // The device's reason for the failed write, naming the port's device.
+    const SerialFault fault = port_.LastFault();
+    EXPECT_EQ(fault.kind, SerialFaultKind::kSystemError);
+    EXPECT_EQ(fault.step, SerialStep::kWrite);
+    EXPECT_EQ(fault.os_error, EIO);
+    EXPECT_EQ(fault.device, "/dev/fake4");
     port_.ClosePort();
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0], "Write failed on COM4");

@@ -8,54 +8,13 @@
 #include "interrupt.h"
 #include "kvctl.h"
 #include "monitor.h"
-#include "platform/terminal.h"
-#include "progress_line.h"
 #include "settings/user_settings.h"
 #include "setup/param_ops.h"
+#include "terminal_feedback.h"
 
 namespace {
 
 constexpr const char* kInterfaceHoldsSetup = "The interface holds this setup.";
-
-// Progress and failures go to standard error; Ctrl+C is the Cancel button of the search.
-// Once the user has cancelled, the search's own "not found" is no news to them.
-class CTerminal_Feedback : public CConnection_Feedback {
-public:
-    void BeginWait() override {}
-    void EndWait() override {}
-    void ShowMessage(const std::string& text, MessageIcon icon,
-                     const std::string& details) override {
-        if (InterruptRequested()) {
-            return;
-        }
-        std::FILE* out = icon == MessageIcon::kInformation ? stdout : stderr;
-        std::fprintf(out, "%s\n", text.c_str());
-        if (!details.empty()) {
-            std::fprintf(out, "%s\n", details.c_str());
-        }
-    }
-    void ShowRemark(const std::string& text) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    void OpenProgress(const std::string& top_line) override {
-        BeginCancellableWork();
-        progress_.Open(top_line);
-    }
-    void SetProgressLine(const std::string& second_line) override {
-        progress_.SetText(second_line);
-    }
-    void SetProgress(int done, int total) override {
-        progress_.SetPercent(ProgressPercent(done, total));
-    }
-    bool PumpAndCheckCancel() override { return InterruptRequested(); }
-    void CloseProgress() override {
-        progress_.Close();
-        EndCancellableWork();
-    }
-
-private:
-    CProgress_Line progress_{stderr, StandardErrorIsTerminal(), TerminalColumns()};
-};
 
 // Everything one command needs: the program's settings store, the driver and the connection.
 struct Session {

@@ -6,6 +6,7 @@
 
 #include "comm/port_inventory.h"
 #include "comm/rs232.h"
+#include "comm/serial_fault_text.h"
 #include "interrupt.h"
 #include "monitor.h"
 #include "readings/reading_csv.h"
@@ -111,7 +112,8 @@ int MonitorReadings(CSettings_Store& store, CKv_Link& link, CKv_Connection& conn
     link.ReleasePort();
     if (!monitor.Open(settings)) {
         link.ResumePort();
-        PrintError("cannot open " + CommunicationsLine(settings) + " (" + port.DevicePath() + ")");
+        PrintError("cannot open " + CommunicationsLine(settings));
+        PrintFaultLine(settings.port, monitor.Fault());
         return kExitFailure;
     }
     std::fprintf(stderr, "Monitoring %s; Ctrl+C ends.\n", CommunicationsLine(settings).c_str());
@@ -135,10 +137,12 @@ int MonitorReadings(CSettings_Store& store, CKv_Link& link, CKv_Connection& conn
     }
     EndCancellableWork();
     const bool lost = monitor.Lost();
+    const SerialFault fault = monitor.Fault();
     monitor.Close();
     link.ResumePort();
     if (lost) {
         PrintError("the port was lost");
+        PrintFaultLine(settings.port, fault);
         return kExitFailure;
     }
     if (!output.CloseCsv()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compare/setup_diff.h"
+#include "platform/serial_fault.h"
 #include "setup/param_kv.h"
 
 // Exit statuses of every command.
@@ -69,6 +70,9 @@ void PrintDifferences(const std::vector<SetupDifference>& differences, bool as_j
 
 // Messages of kvctl's own, on standard error: "kvctl: " and the text.
 void PrintError(const std::string& text);
+// Why a port failed, on the line under the message, as the connection commands print it:
+// "COM3 /dev/ttyUSB0: reason; hint". Nothing when the fault has no kind.
+void PrintFaultLine(int port, const SerialFault& fault);
 // A usage error found by a command after parsing: the message, and exit status 2.
 int UsageError(const std::string& text);
 

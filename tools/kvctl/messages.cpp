@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "comm/serial_fault_text.h"
 #include "kvctl.h"
 #include "setup/setup_file.h"
 
@@ -32,6 +33,12 @@ void PrintFileReason(const std::string& path, int error) {
 
 void PrintError(const std::string& text) {
     std::fprintf(stderr, "kvctl: %s\n", text.c_str());
+}
+
+void PrintFaultLine(int port, const SerialFault& fault) {
+    if (fault.Failed()) {
+        std::fprintf(stderr, "%s\n", FaultLine(port, fault).c_str());
+    }
 }
 
 int UsageError(const std::string& text) {
