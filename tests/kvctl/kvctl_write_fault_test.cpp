@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "comm/kv_connection.h"
 #include "comm/rs232.h"
 #include "comm/rs232_link.h"
+#include "platform/device_fault_details.h"
 #include "setup/param_ops.h"
 #include "terminal_feedback.h"
 
@@ -54,10 +54,11 @@ TEST(KvctlWriteFault, ARefusedWriteReachesStandardErrorWithTheSystemsReason) {
     const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(result, TransferResult::kFailed);
+    // The system's own text for its error number, whichever system it is.
     const std::string expected =
         "Unable to send the setup parameters to the Kv8 interface.     \n"
         "COM1 /dev/ttyS0: write failed (" +
-        std::string(std::strerror(ENOSPC)) + ")\n";
+        SystemErrorText(ENOSPC) + ")\n";
     EXPECT_EQ(err, expected);
 }
 
