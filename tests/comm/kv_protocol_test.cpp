@@ -154,6 +154,18 @@ protected:
         std::lock_guard<std::mutex> lock(state_.mutex);
         return state_.record.lines;
     }
+    // The interface echoes the image that follows "<@:H" and "<@:C".
+    void EchoTheImage() {
+        state_.echo_from = 8;
+        state_.echo_to = 8 + kSetupImageSize;
+    }
+    // What an accepted send writes: the commands, the image and the accept byte.
+    Bytes AcceptedSendBytes() const {
+        Bytes expected = ToBytes("<@:H<@:C");
+        expected.insert(expected.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
+        expected.push_back(0xD4);
+        return expected;
+    }
 
     const PortSettings host_{2, 19200, 'E', 7, 1};
     CFake_Serial_Device::State state_;
@@ -210,30 +222,21 @@ TEST_F(ProtocolFakeTest, ReadingsWaitingBeforeATransferAreNotTakenForTheReply) {
         std::lock_guard<std::mutex> lock(state_.mutex);
         state_.input.assign(readings.begin(), readings.end());
         state_.record.written.clear();
-        state_.echo_from = 8;  // after "<@:H" and "<@:C"
-        state_.echo_to = 8 + kSetupImageSize;
+        EchoTheImage();
     }
     ASSERT_TRUE(SendSetup(port_, host_, image_));
-    Bytes expected = ToBytes("<@:H<@:C");
-    expected.insert(expected.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
-    expected.push_back(0xD4);
-    EXPECT_EQ(Written(), expected);
+    EXPECT_EQ(Written(), AcceptedSendBytes());
 }
 
 TEST_F(ProtocolFakeTest, SendSetupWritesImageAndAcceptByteAfterAMatchingEcho) {
-    state_.echo_from = 8;  // after "<@:H" and "<@:C"
-    state_.echo_to = 8 + kSetupImageSize;
+    EchoTheImage();
     ASSERT_TRUE(SendSetup(port_, host_, image_));
-    Bytes expected = ToBytes("<@:H<@:C");
-    expected.insert(expected.end(), ImageBytes(), ImageBytes() + kSetupImageSize);
-    expected.push_back(0xD4);
-    EXPECT_EQ(Written(), expected);
+    EXPECT_EQ(Written(), AcceptedSendBytes());
     EXPECT_FALSE(port_.IsOpen());
 }
 
 TEST_F(ProtocolFakeTest, SendSetupFailsWhenTheAcceptByteCannotBeWritten) {
-    state_.echo_from = 8;
-    state_.echo_to = 8 + kSetupImageSize;
+    EchoTheImage();
     state_.fail_after = 8 + kSetupImageSize;  // everything but the accept byte goes out
     EXPECT_FALSE(SendSetup(port_, host_, image_));
     EXPECT_EQ(Written().size(), 8 + kSetupImageSize);
