@@ -13,6 +13,8 @@
 #include "comm/rs232_link.h"
 #include "kvsim_bench_support.h"
 #include "platform/serial_device_map.h"
+#include "remembered_connection.h"
+#include "setup/code_tables.h"
 #include "silent_feedback.h"
 
 namespace {
@@ -31,16 +33,6 @@ std::size_t BannerSize(CRS232& port) {
     const std::size_t size = port.ReadCount(banner.data(), banner.size(), kBannerEnd);
     port.ClosePort();
     return size;
-}
-
-void RememberConnection(CSettings_Store& store) {
-    store.WriteProfileInt(kSettingsSection, kComPortKey, kHostLink.port);
-    store.WriteProfileInt(kSettingsSection, kBaudRateKey, kHostLink.baud);
-    store.WriteProfileInt(kSettingsSection, kParityKey, kHostLink.parity);
-    store.WriteProfileInt(kSettingsSection, kDataBitsKey, kHostLink.data_bits);
-    store.WriteProfileInt(kSettingsSection, kStopBitsKey, kHostLink.stop_bits);
-    store.WriteProfileInt(kSettingsSection, kBaudRateCodeKey, 5);
-    store.WriteProfileInt(kSettingsSection, kCommParamCodeKey, 0);
 }
 
 }  // namespace
@@ -65,7 +57,7 @@ int main(int argc, char** argv) {
     }
     CMemory_Settings_Store store;
     store.WriteProfileString(kSerialDeviceMapSection, ComPortName(kHostLink.port), kvsim.Link());
-    RememberConnection(store);
+    RememberConnection(store, kHostLink, kBaud9600Code, 0);  // N-8-1 is code 0
     const SerialDeviceSource devices{[] { return std::vector<std::string>{}; }, SerialDeviceExists};
 
     CRS232 port;

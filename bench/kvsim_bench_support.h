@@ -3,11 +3,7 @@
 // What the benchmarks that run against kvsim share: the simulator in a child process, the wire
 // time of bytes on a line, and the median of the rounds.
 
-#include <signal.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "kvsim_child.h"
 #include "setup/port_settings.h"
 
 using BenchClock = std::chrono::steady_clock;
@@ -99,31 +96,13 @@ public:
         }
         folder_ = folder_template;
         link_ = folder_ + "/kv";
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (freopen("/dev/null", "w", stdout) == nullptr) {
-                _exit(127);
-            }
-            std::vector<std::string> args = {KVSIM_PATH, "--link", link_, "--host", host_link};
-            args.insert(args.end(), extra.begin(), extra.end());
-            std::vector<char*> argv;
-            for (std::string& arg : args) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            execv(KVSIM_PATH, argv.data());
-            _exit(127);
-        }
-        struct stat info {};
-        for (int i = 0; i < 2000 && stat(link_.c_str(), &info) != 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        std::vector<std::string> options = {"--link", link_, "--host", host_link};
+        options.insert(options.end(), extra.begin(), extra.end());
+        kvsim_.emplace(options);
+        running_ = kvsim_->Started() && CKvsim_Child::WaitFor(link_, std::chrono::seconds(20));
     }
     ~CKvsim_Process() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        kvsim_.reset();  // kvsim removes its link as it ends
         if (!folder_.empty()) {
             rmdir(folder_.c_str());
         }
@@ -131,11 +110,12 @@ public:
     CKvsim_Process(const CKvsim_Process&) = delete;
     CKvsim_Process& operator=(const CKvsim_Process&) = delete;
 
-    bool Running() const { return pid_ > 0; }
+    bool Running() const { return running_; }
     const std::string& Link() const { return link_; }
 
 private:
     std::string folder_;
     std::string link_;
-    pid_t pid_ = -1;
+    std::optional<CKvsim_Child> kvsim_;
+    bool running_ = false;
 };

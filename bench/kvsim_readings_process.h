@@ -5,48 +5,31 @@
 // what it prints.
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kvsim_child.h"
+
 class CKvsim_Readings_Process {
 public:
-    // kvsim with the setup file and host link given, and `extra` options; its output in `dir`.
+    // kvsim with the setup file (none when empty) and host link given, and `extra` options; its
+    // output in `dir`.
     CKvsim_Readings_Process(const std::string& dir, const std::string& setup,
                             const std::string& host, std::vector<std::string> extra)
         : link_(dir + "/link"), fifo_(dir + "/control"), out_(dir + "/kvsim.out") {
-        std::vector<std::string> words = {KVSIM_PATH, "--link", link_,       "--setup", setup,
-                                          "--host",   host,     "--control", fifo_};
-        words.insert(words.end(), extra.begin(), extra.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, STDOUT_FILENO);
-            std::vector<char*> argv;
-            for (std::string& word : words) {
-                argv.push_back(word.data());
-            }
-            argv.push_back(nullptr);
-            execv(KVSIM_PATH, argv.data());
-            _exit(127);
-        }
-        for (int k = 0; k < 200 && access(fifo_.c_str(), F_OK) != 0; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        kvsim_.emplace(Options(setup, host, extra), out_);
+        CKvsim_Child::WaitFor(fifo_, std::chrono::seconds(4));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ~CKvsim_Readings_Process() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        kvsim_.reset();
         std::remove(out_.c_str());
         std::remove(fifo_.c_str());
     }
@@ -82,8 +65,17 @@ public:
     }
 
 private:
+    std::vector<std::string> Options(const std::string& setup, const std::string& host,
+                                     const std::vector<std::string>& extra) const {
+        std::vector<std::string> options = {"--link", link_, "--host", host, "--control", fifo_};
+        if (!setup.empty()) {
+            options.insert(options.end(), {"--setup", setup});
+        }
+        options.insert(options.end(), extra.begin(), extra.end());
+        return options;
+    }
     std::string link_;
     std::string fifo_;
     std::string out_;
-    pid_t pid_ = -1;
+    std::optional<CKvsim_Child> kvsim_;
 };
