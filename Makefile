@@ -87,10 +87,26 @@ guide-pictures: configure
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_ARGS="-DKV_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug"
 
-# The driver and protocol tests under ThreadSanitizer.
-sanitize-thread:
-	$(MAKE) build BUILD=build-tsan CMAKE_ARGS="-DKV_SANITIZE=thread -DKV_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug"
-	$(XRUN) ctest --test-dir build-tsan --output-on-failure -L comm
+# The tests of our threads under ThreadSanitizer: the driver's writer thread and the side-by-side
+# search (comm), the monitor thread and its hand-over of the port (readings), kvctl over them,
+# and the Monitor Readings window's test, offscreen: the window's monitor thread, the port lent
+# to Find and taken back, and Save as CSV. Only their programs are built. Races inside Qt, which
+# is not built with the sanitizer, are suppressed in tests/support/thread_sanitizer.supp.
+TSAN_LABELS := comm readings kvctl
+space := $(subst ,, )
+TSAN_GUI_TESTS := view_monitor_kvsim_test
+TSAN_GUI_SUITES := MonitorWindowKvsim
+sanitize-thread: deps
+	cmake -S . -B build-tsan -DKV_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DKV_PRINT_GUIDE=OFF
+	cmake --build build-tsan -j $(JOBS) --target $(addprefix tests_,$(TSAN_LABELS)) $(TSAN_GUI_TESTS)
+	export QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="suppressions=$(CURDIR)/tests/support/thread_sanitizer.supp $$TSAN_OPTIONS"; \
+	failed=0; \
+	$(XRUN) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) \
+	  -L '^($(subst $(space),|,$(TSAN_LABELS)))$$' || failed=1; \
+	ctest --test-dir build-tsan --output-on-failure \
+	  -R '^($(subst $(space),|,$(TSAN_GUI_SUITES)))\.' || failed=1; \
+	exit $$failed
 
 # libFuzzer targets, built with clang under ASan and UBSan. Run one with e.g.
 #   build-fuzz/fuzz/fuzz_setup_file -max_total_time=300 build-fuzz/corpus/setup_file fuzz/corpus/setup_file
