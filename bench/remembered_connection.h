@@ -6,11 +6,11 @@
 // the next find tries it first.
 inline void RememberConnection(CSettings_Store& store, const PortSettings& link, int baud_code,
                                int comm_code) {
-    store.WriteProfileInt(kSettingsSection, kComPortKey, link.port);
-    store.WriteProfileInt(kSettingsSection, kBaudRateKey, link.baud);
-    store.WriteProfileInt(kSettingsSection, kParityKey, link.parity);
-    store.WriteProfileInt(kSettingsSection, kDataBitsKey, link.data_bits);
-    store.WriteProfileInt(kSettingsSection, kStopBitsKey, link.stop_bits);
-    store.WriteProfileInt(kSettingsSection, kBaudRateCodeKey, baud_code);
-    store.WriteProfileInt(kSettingsSection, kCommParamCodeKey, comm_code);
+    WriteInteger(store, Setting::kComPort, link.port);
+    WriteInteger(store, Setting::kBaudRate, link.baud);
+    WriteInteger(store, Setting::kParity, link.parity);
+    WriteInteger(store, Setting::kDataBits, link.data_bits);
+    WriteInteger(store, Setting::kStopBits, link.stop_bits);
+    WriteInteger(store, Setting::kBaudRateCode, baud_code);
+    WriteInteger(store, Setting::kCommParamCode, comm_code);
 }

@@ -132,6 +132,8 @@ bool CKv_Connection::Find(int model) {
 
 bool CKv_Connection::Search(int model) {
     CWait_Cursor wait(feedback_);
+    // The inventory and the connection found reach the store in one write, before Find ends.
+    CSettings_Batch batch(store_);
     if (!RefreshPortInventory(store_, devices_, inventory_)) {
         feedback_.ShowMessage(kNoSerialPortsMessage, MessageIcon::kExclamation, "");
     }
@@ -142,18 +144,18 @@ bool CKv_Connection::Search(int model) {
 
 ConnectionSettings RememberedConnection(const CSettings_Store& store) {
     ConnectionSettings remembered;
-    remembered.port.port = store.GetProfileInt(kSettingsSection, kComPortKey, kNoComPort);
-    remembered.port.baud = store.GetProfileInt(kSettingsSection, kBaudRateKey, 9600);
-    remembered.port.parity = store.GetProfileInt(kSettingsSection, kParityKey, 'N');
-    remembered.port.data_bits = store.GetProfileInt(kSettingsSection, kDataBitsKey, 8);
-    remembered.port.stop_bits = store.GetProfileInt(kSettingsSection, kStopBitsKey, 1);
-    remembered.baud_code = store.GetProfileInt(kSettingsSection, kBaudRateCodeKey, kBaud9600Code);
-    remembered.comm_code = store.GetProfileInt(kSettingsSection, kCommParamCodeKey, 0);
+    remembered.port.port = ReadInteger(store, Setting::kComPort);
+    remembered.port.baud = ReadInteger(store, Setting::kBaudRate);
+    remembered.port.parity = ReadInteger(store, Setting::kParity);
+    remembered.port.data_bits = ReadInteger(store, Setting::kDataBits);
+    remembered.port.stop_bits = ReadInteger(store, Setting::kStopBits);
+    remembered.baud_code = ReadInteger(store, Setting::kBaudRateCode);
+    remembered.comm_code = ReadInteger(store, Setting::kCommParamCode);
     return remembered;
 }
 
 bool CKv_Connection::TryRemembered(int model) {
-    const int port = store_.GetProfileInt(kSettingsSection, kComPortKey, kNoComPort);
+    const int port = ReadInteger(store_, Setting::kComPort);
     if (!UsablePort(inventory_, port)) {
         return false;
     }
@@ -320,16 +322,16 @@ void CKv_Connection::Found(const ConnectionSettings& found) {
 
 // Written as one group, in this order, so that the next find starts with this connection.
 void CKv_Connection::RememberConnection() {
-    store_.WriteProfileInt(kSettingsSection, kComPortKey, settings_.port.port);
+    WriteInteger(store_, Setting::kComPort, settings_.port.port);
     RememberLineSettings();
 }
 
 // The six line keys alone: a send may move the host link, but not the port.
 void CKv_Connection::RememberLineSettings() {
-    store_.WriteProfileInt(kSettingsSection, kBaudRateKey, settings_.port.baud);
-    store_.WriteProfileInt(kSettingsSection, kParityKey, settings_.port.parity);
-    store_.WriteProfileInt(kSettingsSection, kDataBitsKey, settings_.port.data_bits);
-    store_.WriteProfileInt(kSettingsSection, kStopBitsKey, settings_.port.stop_bits);
-    store_.WriteProfileInt(kSettingsSection, kBaudRateCodeKey, settings_.baud_code);
-    store_.WriteProfileInt(kSettingsSection, kCommParamCodeKey, settings_.comm_code);
+    WriteInteger(store_, Setting::kBaudRate, settings_.port.baud);
+    WriteInteger(store_, Setting::kParity, settings_.port.parity);
+    WriteInteger(store_, Setting::kDataBits, settings_.port.data_bits);
+    WriteInteger(store_, Setting::kStopBits, settings_.port.stop_bits);
+    WriteInteger(store_, Setting::kBaudRateCode, settings_.baud_code);
+    WriteInteger(store_, Setting::kCommParamCode, settings_.comm_code);
 }

@@ -11,22 +11,12 @@
 #include "comm/port_inventory.h"
 #include "setup/param_kv.h"
 #include "setup/port_settings.h"
-#include "setup/settings_store.h"
+#include "setup/settings_keys.h"
 
 // Search order: baud codes and communication parameter codes, each filtered by what the host
 // link allows (9600, 4800, 2400, 19200, 1200; N-8-1, E-7-1). Ports go from COM1 up.
 inline constexpr int kSearchBaudOrder[] = {5, 4, 3, 7, 2, 6, 8, 9, 10, 1, 0};
 inline constexpr int kSearchCommOrder[] = {0, 1, 2, 3, 4, 5};
-
-// The remembered connection in section "Settings", with its defaults.
-inline constexpr const char* kComPortKey = "ComPort";
-inline constexpr const char* kBaudRateKey = "BaudRate";
-inline constexpr const char* kParityKey = "Parity";
-inline constexpr const char* kDataBitsKey = "DataBits";
-inline constexpr const char* kStopBitsKey = "StopBits";
-inline constexpr const char* kBaudRateCodeKey = "BaudRateCode";
-inline constexpr const char* kCommParamCodeKey = "CommParamCode";
-inline constexpr int kNoComPort = -1;
 
 // The connection the settings store remembers, with the defaults for missing keys; its port
 // is kNoComPort when none was found yet.

@@ -19,7 +19,7 @@ bool SameDevice(const std::string& a, const std::string& b) {
 std::array<std::string, kComPortCount> ReadDeviceMap(const CSettings_Store& store) {
     std::array<std::string, kComPortCount> map;
     for (int port = 1; port <= kComPortCount; ++port) {
-        map[port - 1] = store.GetProfileString(kSerialDeviceMapSection, ComPortName(port), "");
+        map[port - 1] = ReadText(store, Setting::kSerialDevice, port);
     }
     return map;
 }
@@ -64,22 +64,21 @@ std::string DevicePathOfPort(const CSettings_Store& store, int port) {
     if (port < 1 || port > kComPortCount) {
         return "";
     }
-    return store.GetProfileString(kSerialDeviceMapSection, ComPortName(port), "");
+    return ReadText(store, Setting::kSerialDevice, port);
 }
 
 bool AssignedByHand(const CSettings_Store& store, int port) {
-    const std::string marks =
-        store.GetProfileString(kSerialDeviceMapSection, kAssignedByHandKey, "");
+    const std::string marks = ReadText(store, Setting::kAssignedByHand);
     return port >= 1 && port <= static_cast<int>(marks.size()) && marks[port - 1] == '1';
 }
 
 namespace {
 
 void MarkByHand(CSettings_Store& store, int port, bool by_hand) {
-    std::string marks = store.GetProfileString(kSerialDeviceMapSection, kAssignedByHandKey, "");
+    std::string marks = ReadText(store, Setting::kAssignedByHand);
     marks.resize(kComPortCount, '0');
     marks[port - 1] = by_hand ? '1' : '0';
-    store.WriteProfileString(kSerialDeviceMapSection, kAssignedByHandKey, marks);
+    WriteText(store, Setting::kAssignedByHand, marks);
 }
 
 }  // namespace
@@ -118,7 +117,7 @@ AssignResult AssignSerialDevice(CSettings_Store& store, const SerialDeviceSource
     if (!current.empty() && !SameDevice(current, path) && source.device_exists(current)) {
         return AssignResult::kPortInUse;
     }
-    store.WriteProfileString(kSerialDeviceMapSection, ComPortName(port), path);
+    WriteText(store, Setting::kSerialDevice, path, port);
     MarkByHand(store, port, true);
     return AssignResult::kAssigned;
 }
@@ -148,7 +147,7 @@ bool RemoveSerialDevice(CSettings_Store& store, int port) {
     if (!AssignedByHand(store, port)) {
         return false;
     }
-    store.WriteProfileString(kSerialDeviceMapSection, ComPortName(port), "");
+    WriteText(store, Setting::kSerialDevice, "", port);
     MarkByHand(store, port, false);
     return true;
 }
@@ -167,13 +166,13 @@ void UpdateSerialDeviceMap(CSettings_Store& store, const SerialDeviceSource& sou
         const int system_port = SystemPortNumber(device);
         if (system_port >= 1 && system_port <= kComPortCount) {
             map[system_port - 1] = device;
-            store.WriteProfileString(kSerialDeviceMapSection, ComPortName(system_port), device);
+            WriteText(store, Setting::kSerialDevice, device, system_port);
             continue;
         }
         for (int port = 1; port <= kComPortCount; ++port) {
             if (map[port - 1].empty()) {
                 map[port - 1] = device;
-                store.WriteProfileString(kSerialDeviceMapSection, ComPortName(port), device);
+                WriteText(store, Setting::kSerialDevice, device, port);
                 break;
             }
         }
@@ -197,10 +196,9 @@ bool ScanSerialPorts(CSettings_Store& store, const SerialDeviceSource& source,
 }
 
 void UpdatePortSettings(CSettings_Store& store, PortInventory& inventory) {
-    const std::string old_installed =
-        store.GetProfileString(kSettingsSection, kInstalledPortsKey, "");
-    store.WriteProfileString(kSettingsSection, kInstalledPortsKey, FlagsText(inventory.installed));
-    const std::string use = store.GetProfileString(kSettingsSection, kUsePortsKey, "");
+    const std::string old_installed = ReadText(store, Setting::kInstalledPorts);
+    WriteText(store, Setting::kInstalledPorts, FlagsText(inventory.installed));
+    const std::string use = ReadText(store, Setting::kUsePorts);
     if (use.size() == kComPortCount) {
         for (std::size_t index = 0; index < kComPortCount; ++index) {
             // A port that has appeared since the last merge is offered at once.
@@ -213,7 +211,7 @@ void UpdatePortSettings(CSettings_Store& store, PortInventory& inventory) {
     } else {
         inventory.usable = inventory.installed;
     }
-    store.WriteProfileString(kSettingsSection, kUsePortsKey, FlagsText(inventory.usable));
+    WriteText(store, Setting::kUsePorts, FlagsText(inventory.usable));
 }
 
 bool RefreshPortInventory(CSettings_Store& store, const SerialDeviceSource& source,
@@ -231,7 +229,7 @@ PortChoiceResult ApplyPortChoice(CSettings_Store& store, PortInventory& inventor
     }
     if (AnySet(chosen)) {
         inventory.usable = chosen;
-        store.WriteProfileString(kSettingsSection, kUsePortsKey, FlagsText(chosen));
+        WriteText(store, Setting::kUsePorts, FlagsText(chosen));
         return PortChoiceResult::kStored;
     }
     return AnySet(inventory.installed) ? PortChoiceResult::kMustSelect

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "setup/settings_store.h"
+#include "setup/settings_keys.h"
 
 // The serial ports COM1 to COM24 that exist on the computer and that the user lets the
 // interface search use. Index n-1 is COMn.
-inline constexpr int kComPortCount = 24;
 
 struct PortInventory {
     std::array<bool, kComPortCount> installed{};
@@ -17,13 +16,8 @@ struct PortInventory {
     std::array<bool, kComPortCount> usable{};
 };
 
-// The serial device map: section "SerialDeviceMap", key "COMn", value the device path. A
-// device keeps its number across runs; entries written by hand are honoured as they stand.
-inline constexpr const char* kSerialDeviceMapSection = "SerialDeviceMap";
-// Which entries of the map the user made by hand: 24 characters "0" or "1", as "UsePorts".
-inline constexpr const char* kAssignedByHandKey = "AssignedByHand";
-inline constexpr const char* kInstalledPortsKey = "InstalledPorts";
-inline constexpr const char* kUsePortsKey = "UsePorts";
+// The serial device map (Setting::kSerialDevice): a device keeps its number across runs;
+// entries written by hand are honoured as they stand.
 
 inline constexpr const char* kNoSerialPortsMessage =
     "There are no serial ports installed on this computer.     ";

@@ -19,10 +19,29 @@ CQt_Settings_Store::CQt_Settings_Store(const std::string& ini_file)
 
 CQt_Settings_Store::~CQt_Settings_Store() = default;
 
+QVariant CQt_Settings_Store::Value(const std::string& section, const std::string& key) const {
+    const QString path = KeyPath(section, key);
+    if (InBatch()) {
+        const auto held = held_.find(path);
+        return held != held_.end() ? held->second : settings_->value(path);
+    }
+    settings_->sync();
+    return settings_->value(path);
+}
+
+void CQt_Settings_Store::SetValue(const std::string& section, const std::string& key,
+                                  const QVariant& value) {
+    if (InBatch()) {
+        held_[KeyPath(section, key)] = value;
+        return;
+    }
+    settings_->setValue(KeyPath(section, key), value);
+    settings_->sync();
+}
+
 int CQt_Settings_Store::GetProfileInt(const std::string& section, const std::string& key,
                                       int default_value) const {
-    settings_->sync();
-    const QVariant value = settings_->value(KeyPath(section, key));
+    const QVariant value = Value(section, key);
     if (!value.isValid()) {
         return default_value;
     }
@@ -33,20 +52,25 @@ int CQt_Settings_Store::GetProfileInt(const std::string& section, const std::str
 
 std::string CQt_Settings_Store::GetProfileString(const std::string& section, const std::string& key,
                                                  const std::string& default_value) const {
-    settings_->sync();
-    const QVariant value = settings_->value(KeyPath(section, key));
+    const QVariant value = Value(section, key);
     return value.isValid() ? value.toString().toStdString() : default_value;
 }
 
 void CQt_Settings_Store::WriteProfileInt(const std::string& section, const std::string& key,
                                          int value) {
-    settings_->setValue(KeyPath(section, key), value);
-    settings_->sync();
+    SetValue(section, key, value);
 }
 
 void CQt_Settings_Store::WriteProfileString(const std::string& section, const std::string& key,
                                             const std::string& value) {
-    settings_->setValue(KeyPath(section, key), QString::fromStdString(value));
+    SetValue(section, key, QString::fromStdString(value));
+}
+
+void CQt_Settings_Store::Flush() {
+    for (const auto& [path, value] : held_) {
+        settings_->setValue(path, value);
+    }
+    held_.clear();
     settings_->sync();
 }
 

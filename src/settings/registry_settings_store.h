@@ -23,7 +23,7 @@ public:
                             const std::string& value) override;
 
     // "HKEY_CURRENT_USER\<key_path>".
-    std::string Location() const;
+    std::string Location() const override;
 
 private:
     std::string key_path_;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "setup/settings_keys.h"
+
 namespace {
 #ifdef _WIN32
 constexpr const char* kPathSeparators = "\\/";
@@ -26,9 +28,9 @@ std::string DataFileFolderOf(const std::string& path) {
 }
 
 void StoreDataFileFolder(CSettings_Store& settings, const std::string& path) {
-    settings.WriteProfileString(kSettingsSection, kDataFileFolderKey, DataFileFolderOf(path));
+    WriteText(settings, Setting::kDataFileFolder, DataFileFolderOf(path));
 }
 
 std::string StoredDataFileFolder(const CSettings_Store& settings) {
-    return settings.GetProfileString(kSettingsSection, kDataFileFolderKey, "");
+    return ReadText(settings, Setting::kDataFileFolder);
 }

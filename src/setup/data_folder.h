@@ -4,8 +4,6 @@
 
 #include "setup/settings_store.h"
 
-inline constexpr const char* kDataFileFolderKey = "DataFileFolder";
-
 // The path made absolute against the current folder, so that it still names the same file
 // when the program is started from another folder; the path as given when that fails.
 std::string AbsolutePath(const std::string& path);

@@ -181,6 +181,8 @@ bool CKv_Interface_SetupDoc::OpenPath(const std::string& given_path) {
     if (!SaveModified()) {
         return false;
     }
+    // The folder and the recent-file list reach the store in one write.
+    CSettings_Batch batch(settings_);
     if (!OnOpenDocument(path)) {
         recent_files_.Remove(path);
         return false;
@@ -211,6 +213,7 @@ bool CKv_Interface_SetupDoc::FileSaveAs() {
     path = AbsolutePath(path);
     // A file that was never written must not become the document's file: the caption and the
     // recent-file list keep naming the one that holds the setup.
+    CSettings_Batch batch(settings_);
     if (!OnSaveDocument(path)) {
         return false;
     }

@@ -6,10 +6,6 @@
 
 namespace {
 
-std::string KeyOf(int index) {
-    return "File" + std::to_string(index + 1);
-}
-
 std::filesystem::path Canonical(const std::string& path) {
     std::error_code error;
     std::filesystem::path result = std::filesystem::weakly_canonical(path, error);
@@ -32,7 +28,7 @@ CRecent_File_List::CRecent_File_List(CSettings_Store& settings) : settings_(sett
 void CRecent_File_List::Load() {
     entries_.clear();
     for (int i = 0; i < kRecentFileCount; ++i) {
-        std::string path = settings_.GetProfileString(kRecentFileSection, KeyOf(i), "");
+        std::string path = ReadText(settings_, Setting::kRecentFile, i + 1);
         if (!path.empty()) {
             entries_.push_back(std::move(path));
         }
@@ -59,7 +55,7 @@ void CRecent_File_List::Remove(const std::string& path) {
 void CRecent_File_List::Store() {
     for (int i = 0; i < kRecentFileCount; ++i) {
         const std::size_t index = static_cast<std::size_t>(i);
-        settings_.WriteProfileString(kRecentFileSection, KeyOf(i),
-                                     index < entries_.size() ? entries_[index] : std::string());
+        WriteText(settings_, Setting::kRecentFile,
+                  index < entries_.size() ? entries_[index] : std::string(), i + 1);
     }
 }

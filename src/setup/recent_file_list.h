@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/settings_store.h"
-
-inline constexpr const char* kRecentFileSection = "Recent File List";
-inline constexpr int kRecentFileCount = 4;
+#include "setup/settings_keys.h"
 
 // The most recently opened or saved setup files, newest first, kept in the settings store
 // under "File1" to "File4" and written there on every change, so a crash loses nothing.

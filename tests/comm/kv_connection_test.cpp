@@ -6,6 +6,7 @@
 #include "comm/kv_connection.h"
 #include "fake_link.h"
 #include "setup/param_ops.h"
+#include "support/counting_settings_store.h"
 
 namespace {
 
@@ -18,21 +19,21 @@ SerialDeviceSource TwoPorts() {
 }
 
 struct Fixture {
-    CMemory_Settings_Store store;
+    CCounting_Settings_Store store;
     CFake_Link link;
     CRecording_Feedback feedback;
     CKv_Connection connection{store, link, feedback, TwoPorts()};
 
-    int Int(const char* key) { return store.GetProfileInt(kSettingsSection, key, -999); }
+    int Int(Setting key) { return store.GetProfileInt(kSettingsSection, KeyName(key), -999); }
     void Remember(int port, int baud, char parity, int data, int stop, int baud_code,
                   int comm_code) {
-        store.WriteProfileInt(kSettingsSection, kComPortKey, port);
-        store.WriteProfileInt(kSettingsSection, kBaudRateKey, baud);
-        store.WriteProfileInt(kSettingsSection, kParityKey, parity);
-        store.WriteProfileInt(kSettingsSection, kDataBitsKey, data);
-        store.WriteProfileInt(kSettingsSection, kStopBitsKey, stop);
-        store.WriteProfileInt(kSettingsSection, kBaudRateCodeKey, baud_code);
-        store.WriteProfileInt(kSettingsSection, kCommParamCodeKey, comm_code);
+        WriteInteger(store, Setting::kComPort, port);
+        WriteInteger(store, Setting::kBaudRate, baud);
+        WriteInteger(store, Setting::kParity, parity);
+        WriteInteger(store, Setting::kDataBits, data);
+        WriteInteger(store, Setting::kStopBits, stop);
+        WriteInteger(store, Setting::kBaudRateCode, baud_code);
+        WriteInteger(store, Setting::kCommParamCode, comm_code);
     }
 };
 
@@ -49,13 +50,15 @@ TEST(InterfaceSearch, TriesBaudThenPortThenParametersAndRemembersTheFind) {
     // clang-format on
     EXPECT_EQ(f.link.identified, expected);
     EXPECT_EQ(f.connection.Settings(), (ConnectionSettings{{2, 19200, 'E', 7, 1}, 7, 1}));
-    EXPECT_EQ(f.Int(kComPortKey), 2);
-    EXPECT_EQ(f.Int(kBaudRateKey), 19200);
-    EXPECT_EQ(f.Int(kParityKey), 'E');
-    EXPECT_EQ(f.Int(kDataBitsKey), 7);
-    EXPECT_EQ(f.Int(kStopBitsKey), 1);
-    EXPECT_EQ(f.Int(kBaudRateCodeKey), 7);
-    EXPECT_EQ(f.Int(kCommParamCodeKey), 1);
+    EXPECT_EQ(f.Int(Setting::kComPort), 2);
+    EXPECT_EQ(f.Int(Setting::kBaudRate), 19200);
+    EXPECT_EQ(f.Int(Setting::kParity), 'E');
+    EXPECT_EQ(f.Int(Setting::kDataBits), 7);
+    EXPECT_EQ(f.Int(Setting::kStopBits), 1);
+    EXPECT_EQ(f.Int(Setting::kBaudRateCode), 7);
+    EXPECT_EQ(f.Int(Setting::kCommParamCode), 1);
+    // The inventory and the connection, one write for the whole find.
+    EXPECT_EQ(f.store.writes, 1);
 
     EXPECT_TRUE(f.connection.Connected());
     EXPECT_EQ(f.connection.Status(), (StatusLines{"COM2 @ 19.2K-E-7-1", "KV8-00  (8+1 ports)",
@@ -94,7 +97,7 @@ TEST(InterfaceSearch, ARememberedPortOutsideTheUsableOnesIsSkipped) {
         ASSERT_TRUE(f.connection.Find(kModelKv8)) << port;
         EXPECT_EQ(f.link.identified.size(), 16u) << port;
         EXPECT_EQ(f.link.identified.front(), (PortSettings{1, 9600, 'N', 8, 1})) << port;
-        EXPECT_EQ(f.Int(kComPortKey), 2) << port;
+        EXPECT_EQ(f.Int(Setting::kComPort), 2) << port;
     }
 }
 
@@ -109,7 +112,7 @@ TEST(InterfaceSearch, CancelEndsTheSearchAtTheNextCandidate) {
         f.feedback.messages,
         std::vector<std::string>{"Cannot find an Kv8 Interface connected to your PC.          "});
     EXPECT_EQ(f.feedback.closed, 1);
-    EXPECT_EQ(f.Int(kComPortKey), -999);
+    EXPECT_EQ(f.Int(Setting::kComPort), -999);
     EXPECT_EQ(f.link.calls.back(), "resume");
 }
 
@@ -232,13 +235,13 @@ TEST(ParameterTransfer, ASendFollowsTheNewHostLink) {
     EXPECT_EQ(std::memcmp(f.link.sent.data(), &record, sizeof record), 0);
     EXPECT_EQ(f.connection.Status().communications, "COM1 @ 19.2K-E-7-1");
     EXPECT_EQ(f.connection.Settings(), (ConnectionSettings{{1, 19200, 'E', 7, 1}, 7, 1}));
-    EXPECT_EQ(f.Int(kComPortKey), 1);  // from the find, not from the send
-    EXPECT_EQ(f.Int(kBaudRateKey), 19200);
-    EXPECT_EQ(f.Int(kParityKey), 69);
-    EXPECT_EQ(f.Int(kDataBitsKey), 7);
-    EXPECT_EQ(f.Int(kStopBitsKey), 1);
-    EXPECT_EQ(f.Int(kBaudRateCodeKey), 7);
-    EXPECT_EQ(f.Int(kCommParamCodeKey), 1);
+    EXPECT_EQ(f.Int(Setting::kComPort), 1);  // from the find, not from the send
+    EXPECT_EQ(f.Int(Setting::kBaudRate), 19200);
+    EXPECT_EQ(f.Int(Setting::kParity), 69);
+    EXPECT_EQ(f.Int(Setting::kDataBits), 7);
+    EXPECT_EQ(f.Int(Setting::kStopBits), 1);
+    EXPECT_EQ(f.Int(Setting::kBaudRateCode), 7);
+    EXPECT_EQ(f.Int(Setting::kCommParamCode), 1);
     EXPECT_EQ(f.feedback.messages.back(),
               "Setup parameters successfully sent to the Kv8 interface.     \n\n"
               "The Kv8 will be ready to use after it has completed a warm start.     ");
@@ -273,8 +276,8 @@ TEST(ParameterTransfer, AFailedSendRemembersNothing) {
     record.host_comm_code = 4;
     EXPECT_EQ(f.connection.SendParameters(kModelKv8, record), TransferResult::kFailed);
     EXPECT_EQ(f.connection.Settings(), (ConnectionSettings{{1, 9600, 'N', 8, 1}, 5, 0}));
-    EXPECT_EQ(f.Int(kParityKey), 'N');
-    EXPECT_EQ(f.Int(kCommParamCodeKey), 0);
+    EXPECT_EQ(f.Int(Setting::kParity), 'N');
+    EXPECT_EQ(f.Int(Setting::kCommParamCode), 0);
     EXPECT_EQ(f.connection.Status().communications, "COM1 @ 9600-N-8-1");
     EXPECT_EQ(f.feedback.messages.back(),
               "Unable to send the setup parameters to the Kv8 interface.     ");

@@ -29,8 +29,8 @@ std::string Flags(const std::array<bool, kComPortCount>& flags) {
     return text;
 }
 
-std::string Setting(const CMemory_Settings_Store& store, const char* key) {
-    return store.GetProfileString(kSettingsSection, key, "<absent>");
+std::string Stored(const CMemory_Settings_Store& store, Setting key) {
+    return store.GetProfileString(kSettingsSection, KeyName(key), "<absent>");
 }
 
 TEST(SerialDeviceMap, GivesNewDevicesTheLowestFreeNumberAndKeepsIt) {
@@ -81,8 +81,8 @@ TEST(SerialDeviceMap, NoDeviceAtAllIsReported) {
     EXPECT_FALSE(RefreshPortInventory(store, devices.Source(), inventory));
     EXPECT_EQ(Flags(inventory.installed), std::string(24, '0'));
     EXPECT_EQ(inventory.descriptions[0], "");
-    EXPECT_EQ(Setting(store, kInstalledPortsKey), std::string(24, '0'));
-    EXPECT_EQ(Setting(store, kUsePortsKey), std::string(24, '0'));
+    EXPECT_EQ(Stored(store, Setting::kInstalledPorts), std::string(24, '0'));
+    EXPECT_EQ(Stored(store, Setting::kUsePorts), std::string(24, '0'));
 }
 
 // The merge of the installed ports with the stored "InstalledPorts" and "UsePorts".
@@ -120,10 +120,10 @@ TEST(UpdatePortSettings, MergeCases) {
     for (const Case& c : cases) {
         CMemory_Settings_Store store;
         if (c.old_installed) {
-            store.WriteProfileString(kSettingsSection, kInstalledPortsKey, c.old_installed);
+            WriteText(store, Setting::kInstalledPorts, c.old_installed);
         }
         if (c.old_use) {
-            store.WriteProfileString(kSettingsSection, kUsePortsKey, c.old_use);
+            WriteText(store, Setting::kUsePorts, c.old_use);
         }
         PortInventory inventory;
         for (int i = 0; i < kComPortCount; ++i) {
@@ -131,8 +131,8 @@ TEST(UpdatePortSettings, MergeCases) {
         }
         UpdatePortSettings(store, inventory);
         EXPECT_EQ(Flags(inventory.usable), c.use) << c.name;
-        EXPECT_EQ(Setting(store, kUsePortsKey), c.use) << c.name;
-        EXPECT_EQ(Setting(store, kInstalledPortsKey), c.installed) << c.name;
+        EXPECT_EQ(Stored(store, Setting::kUsePorts), c.use) << c.name;
+        EXPECT_EQ(Stored(store, Setting::kInstalledPorts), c.installed) << c.name;
     }
 }
 
@@ -146,13 +146,13 @@ TEST(ApplyPortChoice, StoresTicksOrAsksForOnePort) {
 
     std::array<bool, kComPortCount> ticks{};
     EXPECT_EQ(ApplyPortChoice(store, inventory, ticks), PortChoiceResult::kMustSelect);
-    EXPECT_EQ(Setting(store, kUsePortsKey), "110000000000000000000000");
+    EXPECT_EQ(Stored(store, Setting::kUsePorts), "110000000000000000000000");
 
     ticks[1] = true;
     ticks[7] = true;  // a disabled box cannot be ticked; ignore it if it is
     EXPECT_EQ(ApplyPortChoice(store, inventory, ticks), PortChoiceResult::kStored);
     EXPECT_EQ(Flags(inventory.usable), "010000000000000000000000");
-    EXPECT_EQ(Setting(store, kUsePortsKey), "010000000000000000000000");
+    EXPECT_EQ(Stored(store, Setting::kUsePorts), "010000000000000000000000");
 
     // The choice survives the next refresh.
     RefreshPortInventory(store, devices.Source(), inventory);
@@ -161,7 +161,7 @@ TEST(ApplyPortChoice, StoresTicksOrAsksForOnePort) {
     PortInventory none;
     CMemory_Settings_Store empty_store;
     EXPECT_EQ(ApplyPortChoice(empty_store, none, {}), PortChoiceResult::kNothingToUse);
-    EXPECT_FALSE(empty_store.Contains(kSettingsSection, kUsePortsKey));
+    EXPECT_FALSE(empty_store.Contains(kSettingsSection, KeyName(Setting::kUsePorts)));
 }
 
 TEST(SerialDeviceMap, TheConsoleIsLeftOutUnlessItWasAssignedByHand) {

@@ -21,8 +21,9 @@
 
 namespace {
 
-constexpr const char* kKeys[] = {kComPortKey,  kBaudRateKey,     kParityKey,       kDataBitsKey,
-                                 kStopBitsKey, kBaudRateCodeKey, kCommParamCodeKey};
+constexpr Setting kKeys[] = {Setting::kComPort,      Setting::kBaudRate, Setting::kParity,
+                             Setting::kDataBits,     Setting::kStopBits, Setting::kBaudRateCode,
+                             Setting::kCommParamCode};
 
 class SideBySideKvsimTest : public ::testing::Test {
 protected:
@@ -82,8 +83,8 @@ protected:
         outcome.found = connection.Find(kModelKv8);
         outcome.settings = connection.Settings();
         outcome.status = connection.Status();
-        for (const char* key : kKeys) {
-            outcome.keys.push_back(store.GetProfileInt(kSettingsSection, key, -999));
+        for (const Setting key : kKeys) {
+            outcome.keys.push_back(store.GetProfileInt(kSettingsSection, KeyName(key), -999));
         }
         EXPECT_FALSE(port.IsOpen());
         return outcome;

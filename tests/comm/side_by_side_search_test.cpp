@@ -21,8 +21,9 @@ namespace {
 using Behind = CFake_Ports_Link::Behind;
 using Port = CFake_Ports_Link::Port;
 
-constexpr const char* kKeys[] = {kComPortKey,  kBaudRateKey,     kParityKey,       kDataBitsKey,
-                                 kStopBitsKey, kBaudRateCodeKey, kCommParamCodeKey};
+constexpr Setting kKeys[] = {Setting::kComPort,      Setting::kBaudRate, Setting::kParity,
+                             Setting::kDataBits,     Setting::kStopBits, Setting::kBaudRateCode,
+                             Setting::kCommParamCode};
 
 struct SearchCase {
     const char* name;
@@ -111,7 +112,7 @@ struct SearchRun {
             const int values[] = {r.port.port,      r.port.baud, r.port.parity, r.port.data_bits,
                                   r.port.stop_bits, r.baud_code, r.comm_code};
             for (std::size_t i = 0; i < std::size(kKeys); ++i) {
-                store.WriteProfileInt(kSettingsSection, kKeys[i], values[i]);
+                WriteInteger(store, kKeys[i], values[i]);
             }
         }
         connection.SetSideBySide(side_by_side);
@@ -120,8 +121,8 @@ struct SearchRun {
 
     std::vector<int> Keys() {
         std::vector<int> values;
-        for (const char* key : kKeys) {
-            values.push_back(store.GetProfileInt(kSettingsSection, key, -999));
+        for (const Setting key : kKeys) {
+            values.push_back(store.GetProfileInt(kSettingsSection, KeyName(key), -999));
         }
         return values;
     }
@@ -214,7 +215,7 @@ TEST(SideBySideSearch, CancelStopsEveryProbeAndFindsNothing) {
     EXPECT_FALSE(connection.Find(kModelKv8));
     EXPECT_FALSE(connection.Connected());
     EXPECT_EQ(connection.Settings().port.port, 0);
-    EXPECT_EQ(store.GetProfileInt(kSettingsSection, kComPortKey, -999), -999);
+    EXPECT_EQ(store.GetProfileInt(kSettingsSection, KeyName(Setting::kComPort), -999), -999);
     EXPECT_EQ(
         feedback.messages,
         std::vector<std::string>{"Cannot find an Kv8 Interface connected to your PC.          "});

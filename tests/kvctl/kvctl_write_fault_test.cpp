@@ -25,7 +25,7 @@ SerialDeviceSource OnePort() {
 struct Session {
     explicit Session(CFake_Serial_Device::State& state)
         : port(std::make_unique<CFake_Serial_Device>(state)) {
-        store.WriteProfileInt(kSettingsSection, kComPortKey, 1);
+        WriteInteger(store, Setting::kComPort, 1);
         state.replies = {
             {"<@:B", "KV8-00,V2.10    9600-N-8-1\r"},
             {"<*",

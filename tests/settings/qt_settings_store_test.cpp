@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "settings/qt_settings_store.h"
+#include "setup/settings_keys.h"
 #include "support/temp_dir.h"
+
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,54 @@ TEST(QtSettingsStore, MissingOrUnreadableValuesGiveTheDefault) {
     EXPECT_EQ(store.GetProfileInt("Settings", "BaudRate", 9600), 9600);
     store.WriteProfileString("Settings", "BaudRate", "19200");
     EXPECT_EQ(store.GetProfileInt("Settings", "BaudRate", 9600), 19200);
+}
+
+// Each key of the table, numbered ones at their first and last number: its default while
+// absent, then what was written, as another store on the file reads it.
+TEST(QtSettingsStore, EveryKeyOfTheTableGivesItsDefaultThenWhatWasWritten) {
+    CTemp_Dir dir;
+    const std::string file = dir.File("settings.ini");
+    CQt_Settings_Store writer(file);
+    CQt_Settings_Store reader(file);
+    for (const SettingKey& row : kSettingKeys) {
+        for (const int number : row.count == 0 ? std::vector<int>{0}
+                                               : std::vector<int>{1, row.count}) {
+            const std::string name = KeyName(row.setting, number);
+            if (row.type == SettingType::kInteger) {
+                EXPECT_EQ(ReadInteger(reader, row.setting), row.integer_default) << name;
+                WriteInteger(writer, row.setting, row.integer_default + 7);
+                EXPECT_EQ(ReadInteger(reader, row.setting), row.integer_default + 7) << name;
+            } else {
+                EXPECT_EQ(ReadText(reader, row.setting, number), row.text_default) << name;
+                WriteText(writer, row.setting, "value of " + name, number);
+                EXPECT_EQ(ReadText(reader, row.setting, number), "value of " + name) << name;
+                EXPECT_EQ(reader.GetProfileString(row.section, name, ""), "value of " + name);
+            }
+        }
+    }
+}
+
+// Writes inside a batch are seen by the store that made them at once, by the file only when
+// the outermost batch ends.
+TEST(QtSettingsStore, ABatchReachesTheFileWhenItsOutermostScopeEnds) {
+    CTemp_Dir dir;
+    const std::string file = dir.File("settings.ini");
+    CQt_Settings_Store store(file);
+    CQt_Settings_Store other(file);
+    {
+        CSettings_Batch step(store);
+        WriteInteger(store, Setting::kComPort, 3);
+        {
+            CSettings_Batch inner(store);
+            WriteText(store, Setting::kDataFileFolder, "/setups");
+        }
+        EXPECT_EQ(ReadInteger(store, Setting::kComPort), 3);
+        EXPECT_EQ(ReadText(store, Setting::kDataFileFolder), "/setups");
+        EXPECT_EQ(ReadInteger(other, Setting::kComPort), kNoComPort);
+        EXPECT_EQ(ReadText(other, Setting::kDataFileFolder), "");
+    }
+    EXPECT_EQ(ReadInteger(other, Setting::kComPort), 3);
+    EXPECT_EQ(ReadText(other, Setting::kDataFileFolder), "/setups");
 }
 
 TEST(QtSettingsStore, UserStoreIsNamedAfterTheCompanyAndTheProgram) {

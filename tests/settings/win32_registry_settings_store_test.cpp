@@ -9,6 +9,7 @@
 
 #include "settings/registry_settings_store.h"
 #include "settings/user_settings.h"
+#include "setup/settings_keys.h"
 
 namespace {
 
@@ -115,6 +116,29 @@ TEST_F(RegistryStore, TextsKeepCharactersBeyondAscii) {
     ASSERT_EQ(TypeOf("Settings", "DataFileFolder", bytes), static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data())),
               L"C:\\Messdaten\\Gr\u00F6\u00DFe");
+}
+
+// Every key of the table as the program's Qt store keeps it: an integer as a REG_DWORD, a
+// text as a REG_SZ, so that the program and kvctl read each other's values.
+TEST_F(RegistryStore, EveryKeyOfTheTableHasItsRegistryType) {
+    for (const SettingKey& row : kSettingKeys) {
+        const int number = row.count;  // the last of a numbered key, 0 for a single one
+        const std::string name = KeyName(row.setting, number);
+        std::string bytes;
+        if (row.type == SettingType::kInteger) {
+            EXPECT_EQ(ReadInteger(store_, row.setting), row.integer_default) << name;
+            WriteInteger(store_, row.setting, -5);
+            ASSERT_EQ(TypeOf(row.section, name.c_str(), bytes), static_cast<DWORD>(REG_DWORD))
+                << name;
+            EXPECT_EQ(ReadInteger(store_, row.setting), -5) << name;
+        } else {
+            EXPECT_EQ(ReadText(store_, row.setting, number), row.text_default) << name;
+            WriteText(store_, row.setting, "C:\\Setups", number);
+            ASSERT_EQ(TypeOf(row.section, name.c_str(), bytes), static_cast<DWORD>(REG_SZ))
+                << name;
+            EXPECT_EQ(ReadText(store_, row.setting, number), "C:\\Setups") << name;
+        }
+    }
 }
 
 TEST(UserSettings, IsTheProgramsOwnKey) {

@@ -10,6 +10,7 @@
 #include "setup/kv_interface_setup_doc.h"
 #include "setup/param_ops.h"
 #include "setup/setup_file.h"
+#include "support/counting_settings_store.h"
 #include "support/ordinary_user.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -61,7 +62,7 @@ struct DocFixture : ::testing::Test {
 
     CTemp_Dir dir;
     CScripted_Prompts prompts;
-    CMemory_Settings_Store settings;
+    CCounting_Settings_Store settings;
     CKv_Interface_SetupDoc doc;
     CFake_View view;
 };
@@ -77,10 +78,14 @@ TEST_F(DocFixture, SavedSetupSurvivesARoundTrip) {
     ASSERT_TRUE(doc.FileSaveAs());
     EXPECT_EQ(doc.Title(), "round.vlmw_kv");
     EXPECT_FALSE(doc.IsModified());
+    // The folder and the recent files, one write for the step.
+    EXPECT_EQ(settings.writes, 1);
     const PARAM_KV saved = doc.params;
     ASSERT_TRUE(doc.FileNew());
     EXPECT_EQ(doc.Title(), "Untitled");
     ASSERT_TRUE(doc.OpenFile(path));
+    EXPECT_EQ(settings.writes, 2);
+    EXPECT_GE(settings.held, 10);
     EXPECT_TRUE(SameRecord(doc.params, saved));
     EXPECT_TRUE(SameRecord(doc.saved_params, saved));
     EXPECT_EQ(doc.RecentFiles().Entries().front(), path);

@@ -15,8 +15,8 @@ SerialDeviceSource Devices(std::vector<std::string> paths) {
 
 TEST(AvailableSerialPorts, ShowsInstalledPortsAndStoresTheTicks) {
     CMemory_Settings_Store store;
-    store.WriteProfileString(kSettingsSection, kInstalledPortsKey, "110000000000000000000000");
-    store.WriteProfileString(kSettingsSection, kUsePortsKey, "010000000000000000000000");
+    WriteText(store, Setting::kInstalledPorts, "110000000000000000000000");
+    WriteText(store, Setting::kUsePorts, "010000000000000000000000");
     CScripted_Prompts prompts;
     CAvailable_SP_Dlg dialog(nullptr, store, prompts, Devices({"/dev/ttyS0", "/dev/ttyUSB0"}));
     EXPECT_EQ(dialog.windowTitle(), "Available Serial Ports");
@@ -35,8 +35,7 @@ TEST(AvailableSerialPorts, ShowsInstalledPortsAndStoresTheTicks) {
     EXPECT_EQ(prompts.MessageTexts(),
               std::vector<std::string>{"You must select 1 serial port.     "});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""),
-              "010000000000000000000000");
+    EXPECT_EQ(ReadText(store, Setting::kUsePorts), "010000000000000000000000");
 
     QTest::keyClick(&dialog, Qt::Key_Return);  // Enter does nothing
     EXPECT_TRUE(dialog.isVisible());
@@ -44,8 +43,7 @@ TEST(AvailableSerialPorts, ShowsInstalledPortsAndStoresTheTicks) {
     dialog.PortBox(1)->setChecked(true);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""),
-              "100000000000000000000000");
+    EXPECT_EQ(ReadText(store, Setting::kUsePorts), "100000000000000000000000");
 }
 
 QPushButton* ButtonOf(CAvailable_SP_Dlg& dialog, const QString& text) {
@@ -73,7 +71,7 @@ TEST(AvailableSerialPorts, EnterDoesNothingWhereverTheFocusIs) {
             prompts.Answer(PromptAnswer::kOk);  // no serial ports
         }
         CAvailable_SP_Dlg dialog(nullptr, store, prompts, Devices(c.devices));
-        const std::string stored = store.GetProfileString(kSettingsSection, kUsePortsKey, "");
+        const std::string stored = ReadText(store, Setting::kUsePorts);
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -92,7 +90,7 @@ TEST(AvailableSerialPorts, EnterDoesNothingWhereverTheFocusIs) {
             QTest::keyClick(ok, key);
             EXPECT_TRUE(dialog.isVisible());
         }
-        EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""), stored);
+        EXPECT_EQ(ReadText(store, Setting::kUsePorts), stored);
         EXPECT_TRUE(prompts.ScriptUsed());
     }
 }
@@ -105,8 +103,7 @@ TEST(AvailableSerialPorts, CancelKeepsTheStoredChoice) {
     dialog.PortBox(1)->setChecked(false);
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(store.GetProfileString(kSettingsSection, kUsePortsKey, ""),
-              "110000000000000000000000");
+    EXPECT_EQ(ReadText(store, Setting::kUsePorts), "110000000000000000000000");
 }
 
 TEST(AvailableSerialPorts, WithoutPortsTellsSoAndOkCloses) {
