@@ -75,7 +75,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 
 TEST(KvctlDocs, TheHelpListsTheCommands) {
     const std::vector<std::string> commands = Commands();
-    for (const char* command : {"new", "check", "show", "ports", "find", "read", "send", "help"}) {
+    for (const char* command :
+         {"new", "check", "show", "ports", "settings", "find", "read", "send", "help"}) {
         EXPECT_TRUE(Contains(commands, command)) << command;
     }
 }

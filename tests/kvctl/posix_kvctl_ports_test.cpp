@@ -75,6 +75,38 @@ TEST_F(KvctlPorts, ListsTheMapWithInstalledAndUsable) {
         << tsv.out;
 }
 
+// Every single key of the table, stored or not; numbered keys only where they hold a path.
+TEST_F(KvctlPorts, SettingsListsEveryKeyWithItsDefaultAndWhatIsStored) {
+    WriteSettings(
+        "[Settings]\nComPort=3\nDataFileFolder=\n"
+        "[Recent%20File%20List]\nFile1=\nFile2=/setups/line 4.vlmw_kv\n"
+        "[SerialDeviceMap]\nCOM5=/dev/ttyUSB0\n");
+    const CommandResult tsv = RunCommand(KVCTL_PATH, {"settings", "--tsv"});
+    ASSERT_EQ(tsv.exit_code, 0) << tsv.err;
+    EXPECT_EQ(tsv.out,
+              "Section\tKey\tType\tDefault\tStored\tValue\n"
+              "Settings\tDataFileFolder\ttext\t\tyes\t\n"
+              "Settings\tComPort\tinteger\t-1\tyes\t3\n"
+              "Settings\tBaudRate\tinteger\t9600\tno\t\n"
+              "Settings\tParity\tinteger\t78\tno\t\n"
+              "Settings\tDataBits\tinteger\t8\tno\t\n"
+              "Settings\tStopBits\tinteger\t1\tno\t\n"
+              "Settings\tBaudRateCode\tinteger\t5\tno\t\n"
+              "Settings\tCommParamCode\tinteger\t0\tno\t\n"
+              "Settings\tInstalledPorts\ttext\t\tno\t\n"
+              "Settings\tUsePorts\ttext\t\tno\t\n"
+              "Recent File List\tFile2\ttext\t\tyes\t/setups/line 4.vlmw_kv\n"
+              "SerialDeviceMap\tCOM5\ttext\t\tyes\t/dev/ttyUSB0\n"
+              "SerialDeviceMap\tAssignedByHand\ttext\t\tno\t\n");
+
+    const CommandResult table = RunCommand(KVCTL_PATH, {"settings"});
+    ASSERT_EQ(table.exit_code, 0) << table.err;
+    EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "Stored in " + Conf());
+    EXPECT_NE(table.out.find("\nSettings         BaudRate        integer  9600     (not set)\n"),
+              std::string::npos)
+        << table.out;
+}
+
 TEST_F(KvctlPorts, AssignsAndUnassignsADeviceByHandAndRefusesWhatCannotBe) {
     WriteSettings("[SerialDeviceMap]\nCOM2=/dev/zero\n");
     // A path that does not exist: refused, nothing stored.

@@ -46,8 +46,8 @@ TEST(QtSettingsStore, EveryKeyOfTheTableGivesItsDefaultThenWhatWasWritten) {
     CQt_Settings_Store writer(file);
     CQt_Settings_Store reader(file);
     for (const SettingKey& row : kSettingKeys) {
-        for (const int number : row.count == 0 ? std::vector<int>{0}
-                                               : std::vector<int>{1, row.count}) {
+        for (const int number :
+             row.count == 0 ? std::vector<int>{0} : std::vector<int>{1, row.count}) {
             const std::string name = KeyName(row.setting, number);
             if (row.type == SettingType::kInteger) {
                 EXPECT_EQ(ReadInteger(reader, row.setting), row.integer_default) << name;

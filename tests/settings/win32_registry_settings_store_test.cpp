@@ -134,8 +134,7 @@ TEST_F(RegistryStore, EveryKeyOfTheTableHasItsRegistryType) {
         } else {
             EXPECT_EQ(ReadText(store_, row.setting, number), row.text_default) << name;
             WriteText(store_, row.setting, "C:\\Setups", number);
-            ASSERT_EQ(TypeOf(row.section, name.c_str(), bytes), static_cast<DWORD>(REG_SZ))
-                << name;
+            ASSERT_EQ(TypeOf(row.section, name.c_str(), bytes), static_cast<DWORD>(REG_SZ)) << name;
             EXPECT_EQ(ReadText(store_, row.setting, number), "C:\\Setups") << name;
         }
     }

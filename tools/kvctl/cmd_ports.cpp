@@ -119,11 +119,17 @@ bool ChangeAssignment(const PortsOptions& options, CSettings_Store& store) {
 
 int RunPorts(const PortsOptions& options) {
     const std::unique_ptr<CSettings_Store> store = OpenUserSettings();
-    if (!ChangeAssignment(options, *store)) {
-        return kExitFailure;
-    }
     PortInventory inventory;
-    if (!RefreshPortInventory(*store, PlatformSerialDevices(), inventory)) {
+    bool any_port = false;
+    {
+        // The assignment and the inventory reach the store in one write.
+        CSettings_Batch batch(*store);
+        if (!ChangeAssignment(options, *store)) {
+            return kExitFailure;
+        }
+        any_port = RefreshPortInventory(*store, PlatformSerialDevices(), inventory);
+    }
+    if (!any_port) {
         std::fprintf(stderr, "%s\n", kNoSerialPortsMessage);
     }
     const std::vector<PortRow> rows = Rows(inventory);

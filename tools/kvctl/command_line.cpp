@@ -105,6 +105,7 @@ private:
     ShowOptions show_;
     DiffOptions diff_;
     PortsOptions ports_;
+    SettingsOptions settings_;
     FindOptions find_;
     std::string find_model_;
     TransferOptions read_;
@@ -184,6 +185,11 @@ void CKvctl_Command_Line::AddConnectionCommands() {
     ports->add_option("--unassign", ports_.unassign, "Remove the device assigned to COMn by hand")
         ->type_name("COMn")
         ->excludes(assign);
+
+    CLI::App* settings =
+        Add("settings", "List the settings shared with the program, their defaults and values",
+            [this] { return RunSettings(settings_); });
+    settings->add_flag("--tsv", settings_.tsv, "Tab-separated, with a header line");
 
     CLI::App* find = Add("find", "Find the interface and print its four status lines", [this] {
         find_.model = ModelOf(find_model_);

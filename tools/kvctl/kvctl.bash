@@ -5,7 +5,7 @@ _kvctl() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="new check show diff ports find read send verify monitor help"
+    local commands="new check show diff ports settings find read send verify monitor help"
 
     local command="" word
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
@@ -42,6 +42,7 @@ _kvctl() {
         show) options+=" --tsv --json" takes_file=1 ;;
         diff) options+=" --json" takes_file=1 ;;
         ports) options+=" --tsv --assign --unassign" ;;
+        settings) options+=" --tsv" ;;
         find) options+=" -m --model --tsv" ;;
         read | send) options+=" -m --model" takes_file=1 ;;
         verify) takes_file=1 ;;

@@ -38,6 +38,9 @@ struct PortsOptions {
     std::vector<std::string> assign;  // COMn and the device path, or empty
     std::string unassign;             // COMn, or empty
 };
+struct SettingsOptions {
+    bool tsv = false;
+};
 struct FindOptions {
     std::optional<int> model;
     bool tsv = false;
@@ -59,6 +62,7 @@ int RunCheck(const std::string& file);
 int RunShow(const ShowOptions& options);
 int RunDiff(const DiffOptions& options);
 int RunPorts(const PortsOptions& options);
+int RunSettings(const SettingsOptions& options);
 int RunFind(const FindOptions& options);
 int RunRead(const TransferOptions& options);
 int RunSend(const TransferOptions& options);
