@@ -78,10 +78,12 @@ void CRS232::RecordFault(SerialFault fault) {
 }
 
 bool CRS232::OpenPort(bool probe_only) {
+    // The port open now closes under its own name, and its writer, which names it in its
+    // reports, is gone before the name changes.
+    ClosePort();
     char name[16];
     std::snprintf(name, sizeof name, "COM%d", static_cast<int>(settings_.port));
     port_name_ = name;
-    ClosePort();
     ClearFault();
     const std::string path = DevicePath();
     if (probe_only) {

@@ -32,7 +32,8 @@ public:
 
     // The COM number of a port to its device path (for example from the serial device map).
     using DevicePathLookup = std::function<std::string(int32_t port)>;
-    // Where the diagnostic texts go; nowhere by default.
+    // Where the diagnostic texts go; nowhere by default. Set while the port is closed: the
+    // writer thread calls it.
     using WriteErrorHook = std::function<void(const std::string& text)>;
 
     CRS232();

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comm/fake_serial_device.h"
 #include "comm/rs232.h"
+#include "comm/serial_trace.h"
 
 namespace {
 
@@ -162,6 +165,55 @@ TEST_F(Rs232FakeTest, WaitOutputSentFailsOnAWriteErrorAndOnAStalledLine) {
     EXPECT_EQ(port_.PendingOutputCount(), 0u);
     port_.Write(&accept, 1);
     port_.ClosePort();  // must not hang on the stalled writer
+}
+
+// The trace's lines, kept for the test.
+class CRecorded_Trace final : public CSerial_Trace_Sink {
+public:
+    void TraceLine(const std::string& line) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back(line);
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// Opening over an open port closes that port first, under its own name: its writer, which may
+// be reporting a failed write at that moment with the port's name, is gone before the driver
+// takes the new name. Nothing here waits for the writer, so that under ThreadSanitizer its
+// report and the reopening meet unordered, as they would in use.
+TEST_F(Rs232FakeTest, OpeningOverAnOpenPortClosesItFirstUnderItsOwnName) {
+    CRecorded_Trace trace;
+    SetSerialTraceSink(&trace);
+    std::vector<std::string> reports;
+    port_.SetWriteErrorHook([&reports](const std::string& text) { reports.push_back(text); });
+    ASSERT_TRUE(port_.OpenWith(4, 9600, 'N', 8, 1));
+    {
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.fail_writes = true;
+    }
+    port_.WriteString("x");
+    std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_TRUE(port_.OpenWith(5, 9600, 'N', 8, 1));
+    port_.ClosePort();
+    SetSerialTraceSink(nullptr);
+
+    EXPECT_EQ(reports, std::vector<std::string>{"Write failed on COM4"});
+    std::vector<std::string> opened_and_closed;
+    for (const std::string& line : trace.Lines()) {
+        if (line.ends_with(" closed") || line.find(" open ") != std::string::npos) {
+            opened_and_closed.push_back(line.substr(line.find("COM")));
+        }
+    }
+    const std::vector<std::string> expected = {"COM4 open /dev/fake4 at 9600-N-8-1", "COM4 closed",
+                                               "COM5 open /dev/fake5 at 9600-N-8-1", "COM5 closed"};
+    EXPECT_EQ(opened_and_closed, expected);
 }
 
 struct ReadUntilCase {
