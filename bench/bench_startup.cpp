@@ -62,6 +62,7 @@ Xvfb StartXvfb() {
 
 struct Run {
     double milliseconds = -1;
+    double cpu_milliseconds = 0;  // user and system time by then: steadier on a busy machine
     long peak_kib = 0;
 };
 
@@ -100,6 +101,8 @@ Run TimeToMappedWindow(Display* display, const std::string& program,
     rusage usage{};
     wait4(child, &status, 0, &usage);
     run.peak_kib = usage.ru_maxrss;
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    run.cpu_milliseconds = ms(usage.ru_utime) + ms(usage.ru_stime);
     return run;
 }
 
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
     const std::string programs[2] = {KV_PROGRAM_PATH, BARE_WINDOW_PATH};
     std::vector<double> times[2];
     std::vector<long> peaks[2];
+    std::vector<double> cpu[2];
     bool failed = false;
     // A first start of each, not counted, so that both find the libraries in the page cache.
     for (const std::string& program : programs) {
@@ -152,6 +156,7 @@ int main(int argc, char** argv) {
             }
             times[which].push_back(run.milliseconds);
             peaks[which].push_back(run.peak_kib);
+            cpu[which].push_back(run.cpu_milliseconds);
         }
     }
     XCloseDisplay(display);
@@ -167,11 +172,16 @@ int main(int argc, char** argv) {
     const long program_kib = Median(peaks[0]);
     const long bare_kib = Median(peaks[1]);
     std::printf("start-up to the mapped window, median of %d, alternated, on Xvfb\n", runs);
-    std::printf("  program           %7.1f ms   peak RSS %6ld KiB\n", program_ms, program_kib);
-    std::printf("  bare Qt window    %7.1f ms   peak RSS %6ld KiB\n", bare_ms, bare_kib);
+    std::printf("  program           %7.1f ms   peak RSS %6ld KiB   CPU %5.1f ms\n", program_ms,
+                program_kib, Median(cpu[0]));
+    std::printf("  bare Qt window    %7.1f ms   peak RSS %6ld KiB   CPU %5.1f ms\n", bare_ms,
+                bare_kib, Median(cpu[1]));
     const double ratio = program_ms / bare_ms;
-    std::printf("  ratio             %7.2f      peak RSS %.2f   (target: time at most %.1f)  %s\n",
-                ratio, static_cast<double>(program_kib) / static_cast<double>(bare_kib),
-                kTargetRatio, ratio <= kTargetRatio ? "met" : "NOT MET");
+    std::printf(
+        "  ratio             %7.2f      peak RSS %.2f       CPU %.2f   (target: time at most %.1f) "
+        " "
+        "%s\n",
+        ratio, static_cast<double>(program_kib) / static_cast<double>(bare_kib),
+        Median(cpu[0]) / Median(cpu[1]), kTargetRatio, ratio <= kTargetRatio ? "met" : "NOT MET");
     return 0;
 }

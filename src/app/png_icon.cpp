@@ -1,10 +1,16 @@
 #include "app/png_icon.h"
 
+#include <qdrawutil.h>
+
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
+#include <utility>
 
 namespace {
 
@@ -12,16 +18,26 @@ namespace {
 constexpr const char* kQtImages = ":/qt-project.org/styles/commonstyle/images/";
 constexpr int kExtensionSizes[] = {8, 16, 32};
 
-// Adds the file's image when it is there.
-void AddPng(QIcon& icon, const QString& path) {
+// The Fusion style's group box frame: its image, the frame's gap under the title and the
+// image's borders, as Fusion draws it.
+constexpr const char* kGroupBoxFrame = "fusion_groupbox.png";
+constexpr int kGroupBoxTopMargin = 3;
+constexpr int kGroupBoxFrameBorder = 6;
+
+QPixmap ReadPng(const QString& path) {
     if (!QFile::exists(path)) {
-        return;
+        return QPixmap();
     }
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (!image.isNull()) {
-        icon.addPixmap(QPixmap::fromImage(image));
+    return QPixmap::fromImage(reader.read());
+}
+
+// Adds the file's image when it is there.
+void AddPng(QIcon& icon, const QString& path) {
+    const QPixmap pixmap = ReadPng(path);
+    if (!pixmap.isNull()) {
+        icon.addPixmap(pixmap);
     }
 }
 
@@ -33,15 +49,56 @@ QIcon ExtensionIcon(const QString& prefix) {
     return icon;
 }
 
+// Reads its images when a size of it is first asked for: most toolbar icons are first drawn
+// after the window is shown, and the @2x images only on a screen that needs them.
+class CPng_Icon_Engine : public QIconEngine {
+public:
+    explicit CPng_Icon_Engine(QString name) : name_(std::move(name)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return !QFile::exists(Path("")); }
+    QString key() const override { return QStringLiteral("kv-png"); }
+    QIconEngine* clone() const override { return new CPng_Icon_Engine(name_); }
+
+private:
+    QString Path(const char* scale) const {
+        return QStringLiteral(":/icons/%1%2.png").arg(name_, QLatin1String(scale));
+    }
+    const QIcon& Icon() {
+        if (!read_) {
+            read_ = true;
+            for (const char* scale : {"", "@2x"}) {
+                AddPng(icon_, Path(scale));
+            }
+        }
+        return icon_;
+    }
+
+    QString name_;
+    bool read_ = false;
+    QIcon icon_;
+};
+
 }  // namespace
 
 QIcon PngIcon(const char* name) {
-    QIcon icon;
-    for (const char* scale : {"", "@2x"}) {
-        AddPng(icon,
-               QStringLiteral(":/icons/%1%2.png").arg(QLatin1String(name), QLatin1String(scale)));
-    }
-    return icon;
+    return QIcon(new CPng_Icon_Engine(QLatin1String(name)));
 }
 
 QIcon CPng_Icon_Style::standardIcon(StandardPixmap standard_icon, const QStyleOption* option,
@@ -56,4 +113,27 @@ QIcon CPng_Icon_Style::standardIcon(StandardPixmap standard_icon, const QStyleOp
         icon = ExtensionIcon(QLatin1String(kQtImages) + QStringLiteral("toolbar-ext-v-"));
     }
     return icon.isNull() ? QProxyStyle::standardIcon(standard_icon, option, widget) : icon;
+}
+
+// Fusion reads this image in every paint of a group box without naming its format, which has Qt
+// load each image plugin to ask whether it knows the file.
+void CPng_Icon_Style::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                    QPainter* painter, const QWidget* widget) const {
+    if (element != PE_FrameGroupBox || baseStyle()->name() != QLatin1String("fusion")) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    if (group_box_frame_.isNull()) {
+        group_box_frame_ = ReadPng(QLatin1String(kQtImages) + QLatin1String(kGroupBoxFrame));
+    }
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    const int top_margin =
+        box != nullptr && !box->isCheckable() && box->title().isEmpty()
+            ? kGroupBoxTopMargin
+            : qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) +
+                  kGroupBoxTopMargin;
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top_margin, 0, 0),
+                      QMargins(kGroupBoxFrameBorder, kGroupBoxFrameBorder, kGroupBoxFrameBorder,
+                               kGroupBoxFrameBorder),
+                      group_box_frame_);
 }
