@@ -1,6 +1,7 @@
 // kv-interface-setup: the Qt program that edits the setup of a Tallwyn Kv Interface.
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/kv_interface_setup_app.h"
 #include "app/png_icon.h"
@@ -18,7 +19,6 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
     QApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
     QApplication::setDesktopFileName(QStringLiteral("kv-interface-setup"));
-    QApplication::setWindowIcon(PngIcon("kv-interface-setup"));
 
     if (report) {
         return RunReportCommand(QApplication::arguments());
@@ -28,5 +28,8 @@ int main(int argc, char** argv) {
     if (!app.InitInstance(QApplication::arguments())) {
         return 1;
     }
+    // The window is on the screen by now: its icon (a 128-pixel image, read and handed to the
+    // window manager) need not hold it back.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(PngIcon("kv-interface-setup")); });
     return QApplication::exec();
 }

@@ -41,19 +41,12 @@ void AddPng(QIcon& icon, const QString& path) {
     }
 }
 
-QIcon ExtensionIcon(const QString& prefix) {
-    QIcon icon;
-    for (int size : kExtensionSizes) {
-        AddPng(icon, prefix + QString::number(size) + QStringLiteral(".png"));
-    }
-    return icon;
-}
-
 // Reads its images when a size of it is first asked for: most toolbar icons are first drawn
-// after the window is shown, and the @2x images only on a screen that needs them.
+// after the window is shown, the extension buttons only when a toolbar is too narrow, and the
+// @2x images only on a screen that needs them.
 class CPng_Icon_Engine : public QIconEngine {
 public:
-    explicit CPng_Icon_Engine(QString name) : name_(std::move(name)) {}
+    explicit CPng_Icon_Engine(QStringList paths) : paths_(std::move(paths)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -72,33 +65,40 @@ public:
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return Icon().availableSizes(mode, state);
     }
-    bool isNull() override { return !QFile::exists(Path("")); }
+    bool isNull() override { return !QFile::exists(paths_.front()); }
     QString key() const override { return QStringLiteral("kv-png"); }
-    QIconEngine* clone() const override { return new CPng_Icon_Engine(name_); }
+    QIconEngine* clone() const override { return new CPng_Icon_Engine(paths_); }
 
 private:
-    QString Path(const char* scale) const {
-        return QStringLiteral(":/icons/%1%2.png").arg(name_, QLatin1String(scale));
-    }
     const QIcon& Icon() {
         if (!read_) {
             read_ = true;
-            for (const char* scale : {"", "@2x"}) {
-                AddPng(icon_, Path(scale));
+            for (const QString& path : paths_) {
+                AddPng(icon_, path);
             }
         }
         return icon_;
     }
 
-    QString name_;
+    QStringList paths_;
     bool read_ = false;
     QIcon icon_;
 };
 
+QIcon ExtensionIcon(const QString& prefix) {
+    QStringList paths;
+    for (int size : kExtensionSizes) {
+        paths << prefix + QString::number(size) + QStringLiteral(".png");
+    }
+    return QIcon(new CPng_Icon_Engine(paths));
+}
+
 }  // namespace
 
 QIcon PngIcon(const char* name) {
-    return QIcon(new CPng_Icon_Engine(QLatin1String(name)));
+    const QString path = QStringLiteral(":/icons/") + QLatin1String(name);
+    return QIcon(
+        new CPng_Icon_Engine({path + QStringLiteral(".png"), path + QStringLiteral("@2x.png")}));
 }
 
 QIcon CPng_Icon_Style::standardIcon(StandardPixmap standard_icon, const QStyleOption* option,
