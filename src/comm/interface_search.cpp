@@ -201,6 +201,13 @@ std::string CKv_Connection::ExchangeFailureDetails() const {
     return fault.Failed() ? FaultLine(settings_.port.port, fault) : "";
 }
 
+std::string CKv_Connection::SendFailureDetails() const {
+    // The device went away part way: the interface never had the accept byte, or it cannot be
+    // told whether it had it.
+    const bool removed = link_.LastFault().kind == SerialFaultKind::kDeviceRemoved;
+    return ExchangeFailureDetails() + (removed ? std::string("\n") + kOldSetupMayRemain : "");
+}
+
 bool CKv_Connection::RunCandidates(int model) {
     const int total = CountCandidates(inventory_);
     feedback_.OpenProgress(SearchTopLine(model));

@@ -38,6 +38,9 @@ enum class TransferResult {
     kDone,
 };
 
+// Under a send that failed because the device went away mid-way.
+inline constexpr const char* kOldSetupMayRemain = "The interface may still hold its old setup.";
+
 std::string NotFoundMessage(int model);
 std::string SearchTopLine(int model);
 std::string CandidateLine(const PortSettings& candidate);
@@ -111,6 +114,8 @@ private:
     bool IdentifyAt(const PortSettings& candidate, int model);
     // The reason the last transfer exchange failed, as a line of the failure message's details.
     std::string ExchangeFailureDetails() const;
+    // The same for a send, and whether the interface may still hold its old setup.
+    std::string SendFailureDetails() const;
     void RememberConnection();
     void RememberLineSettings();
 

@@ -84,7 +84,7 @@ TransferResult CKv_Connection::SendParameters(int model, PARAM_KV& record) {
     if (!sent) {
         feedback_.ShowMessage(
             WithModel("Unable to send the setup parameters to the %s interface.     ", model),
-            MessageIcon::kExclamation, ExchangeFailureDetails());
+            MessageIcon::kExclamation, SendFailureDetails());
         return TransferResult::kFailed;
     }
     feedback_.ShowMessage(

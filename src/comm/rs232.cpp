@@ -213,7 +213,7 @@ bool CRS232::ReadOneByte(uint8_t& byte, milliseconds timeout) {
 }
 
 void CRS232::NoteLoss() {
-    if (fault_.kind != SerialFaultKind::kHungUp) {
+    if (!IsLoss(fault_.kind)) {
         RecordFault(device_->LastFault().Failed()
                         ? device_->LastFault()
                         : MakeFault(SerialFaultKind::kHungUp, SerialStep::kRead));
@@ -353,7 +353,9 @@ bool CRS232::WaitOutputSent(milliseconds limit) {
     // time.
     if (sent && !device_->DrainOutput()) {
         sent = false;
-        if (device_->LastFault().Failed()) {
+        // A device already lost fails the drain with the reason it was lost for; the exchange
+        // may have named where that happened already.
+        if (device_->LastFault().Failed() && !fault_.Failed()) {
             RecordFault(device_->LastFault());
         }
     }

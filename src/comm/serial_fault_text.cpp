@@ -137,6 +137,8 @@ std::string FaultReason(const SerialFault& fault) {
             return "the accept byte was not sent";
         case SerialFaultKind::kHungUp:
             return "the line hung up" + InStep(fault);
+        case SerialFaultKind::kDeviceRemoved:
+            return "the device was removed" + InStep(fault);
         case SerialFaultKind::kBannerIncomplete:
             return "the banner lacked: " + fault.reply;
         case SerialFaultKind::kOverflow:
@@ -162,6 +164,8 @@ std::string FaultHint(const SerialFault& fault) {
                                          : "close the program that holds it";
         case SerialFaultKind::kNotSerial:
             return "assign the path of a serial device in Available Serial Ports";
+        case SerialFaultKind::kDeviceRemoved:
+            return "plug the adapter in again, then try again";
         case SerialFaultKind::kNoReply:
             return "check that the interface is switched on and cabled to this port";
         case SerialFaultKind::kWrongModel:
@@ -222,10 +226,13 @@ int FaultRank(SerialFaultKind kind) {
             return 16;
         case SerialFaultKind::kDeviceMissing:
             return 17;
-        case SerialFaultKind::kBusy:
+        // It tells why the device is missing at the candidates that follow.
+        case SerialFaultKind::kDeviceRemoved:
             return 18;
-        case SerialFaultKind::kPermissionDenied:
+        case SerialFaultKind::kBusy:
             return 19;
+        case SerialFaultKind::kPermissionDenied:
+            return 20;
     }
     return 0;
 }

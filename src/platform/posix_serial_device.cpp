@@ -1,15 +1,20 @@
 // Serial devices on POSIX systems: termios, poll() for every wait, eventfd for wake-ups.
 
 #include <fcntl.h>
+#include <linux/major.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/device_fault_details.h"
 #include "platform/posix_serial_line.h"
@@ -41,9 +46,61 @@ SerialFaultKind KindOfOpenError(int error) {
     }
 }
 
-// A read or write that fails this way on an open line: the other end or the device is gone.
-bool LineGone(int error) {
-    return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE;
+// A USB adapter that is pulled out hangs up its tty a moment before its node goes: a hang-up
+// whose path still leads to the device looks again for this long before it counts as one.
+constexpr std::chrono::milliseconds kNodeRemovalGrace{100};
+constexpr std::chrono::milliseconds kNodeRemovalLook{10};
+
+// What the path named when the device was opened, to tell later whether it still does.
+struct DeviceIdentity {
+    dev_t node = 0;
+    ino_t inode = 0;
+    dev_t file_system = 0;
+    std::string link;  // where the path pointed, when it was a symbolic link
+    bool pseudo_terminal = false;
+};
+
+std::string LinkTarget(const std::string& path) {
+    char target[4096];
+    const ssize_t size = readlink(path.c_str(), target, sizeof target);
+    return size > 0 ? std::string(target, static_cast<std::size_t>(size)) : std::string();
+}
+
+DeviceIdentity IdentityOf(int descriptor, const std::string& path) {
+    DeviceIdentity identity;
+    struct stat node {};
+    if (fstat(descriptor, &node) == 0) {
+        identity.node = node.st_rdev;
+        identity.inode = node.st_ino;
+        identity.file_system = node.st_dev;
+        const unsigned major_number = major(node.st_rdev);
+        identity.pseudo_terminal = major_number >= UNIX98_PTY_SLAVE_MAJOR &&
+                                   major_number < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT;
+    }
+    struct stat name {};
+    if (lstat(path.c_str(), &name) == 0 && S_ISLNK(name.st_mode)) {
+        identity.link = LinkTarget(path);
+    }
+    return identity;
+}
+
+// Whether the path still leads to the device that was opened. A pseudo-terminal's node goes
+// with every hang-up of its other end: there only the link to it tells a removal.
+bool LeadsToDevice(const std::string& path, const DeviceIdentity& identity) {
+    struct stat name {};
+    if (lstat(path.c_str(), &name) != 0) {
+        return identity.pseudo_terminal && identity.link.empty();
+    }
+    if (S_ISLNK(name.st_mode) != !identity.link.empty() ||
+        (S_ISLNK(name.st_mode) && LinkTarget(path) != identity.link)) {
+        return false;  // the link went elsewhere: another device has the name now
+    }
+    struct stat node {};
+    if (stat(path.c_str(), &node) != 0) {
+        return identity.pseudo_terminal;
+    }
+    return node.st_rdev == identity.node && node.st_ino == identity.inode &&
+           node.st_dev == identity.file_system;
 }
 
 SerialFault FaultOf(SerialFaultKind kind, SerialStep step, int error, const std::string& path) {
@@ -72,6 +129,8 @@ public:
             return false;
         }
         descriptor_ = descriptor;
+        path_ = path;
+        identity_ = IdentityOf(descriptor, path);
         lost_ = false;
         write_fault_ = SerialFault{};
         // A pseudo-terminal keeps what was written to it while it was closed.
@@ -313,23 +372,53 @@ private:
                (now.c_cflag & CSTOPB) == (wanted.c_cflag & CSTOPB);
     }
 
+    // A device that went away refuses settings too; that is no refusal of the settings.
     bool RefuseLine(int error, const SerialLine& line) {
-        fault_ = FaultOf(SerialFaultKind::kSettingsRefused, SerialStep::kSettings, error, "");
-        fault_.position = line.baud;
+        const bool removed =
+            descriptor_ >= 0 && FailureKind(error) == SerialFaultKind::kDeviceRemoved;
+        fault_ =
+            FaultOf(removed ? SerialFaultKind::kDeviceRemoved : SerialFaultKind::kSettingsRefused,
+                    SerialStep::kSettings, error, "");
+        fault_.position = removed ? 0 : line.baud;
         return false;
     }
 
-    static SerialFault WriteFailure(int error) {
-        return FaultOf(LineGone(error) ? SerialFaultKind::kHungUp : SerialFaultKind::kSystemError,
-                       SerialStep::kWrite, error, "");
+    SerialFault WriteFailure(int error) const {
+        return FaultOf(FailureKind(error), SerialStep::kWrite, error, "");
     }
 
-    // On the caller's thread only, like the reads that find the loss.
+    // On the caller's thread only, like the reads that find the loss. Any failed read ends the
+    // line.
     void Lose(int error) {
         if (!lost_) {
-            fault_ = FaultOf(SerialFaultKind::kHungUp, SerialStep::kRead, error, "");
+            const SerialFaultKind kind = FailureKind(error);
+            fault_ =
+                FaultOf(kind == SerialFaultKind::kSystemError ? SerialFaultKind::kHungUp : kind,
+                        SerialStep::kRead, error, "");
         }
         lost_ = true;
+    }
+
+    // The path is looked at only for the errors that leave open whether the device is there.
+    SerialFaultKind FailureKind(int error) const {
+        if (error != EIO && error != EPIPE) {
+            return KindOfLineFailure(error, true);
+        }
+        return KindOfLineFailure(error, StillThere());
+    }
+
+    bool StillThere() const {
+        if (identity_.pseudo_terminal) {
+            return LeadsToDevice(path_, identity_);
+        }
+        const auto give_up = std::chrono::steady_clock::now() + kNodeRemovalGrace;
+        while (LeadsToDevice(path_, identity_)) {
+            if (std::chrono::steady_clock::now() >= give_up) {
+                return true;
+            }
+            std::this_thread::sleep_for(kNodeRemovalLook);
+        }
+        return false;
     }
 
     static void ReleaseExclusive(int descriptor) {
@@ -339,6 +428,10 @@ private:
     }
 
     int descriptor_ = -1;
+    // The path opened and what it led to then; read by the writer's thread too, and set only
+    // while no writer runs.
+    std::string path_;
+    DeviceIdentity identity_;
     SerialFault fault_;
     SerialFault write_fault_;  // the writer's thread's own
     // Set by reads on the caller's thread, looked at by the writer thread too.

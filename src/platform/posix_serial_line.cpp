@@ -1,5 +1,7 @@
 #include "platform/posix_serial_line.h"
 
+#include <cerrno>
+
 namespace {
 
 struct BaudSpeed {
@@ -103,4 +105,18 @@ termios LineToTermios(const termios& current, const SerialLine& line) {
     SetParity(tio, line.parity);
     SetStopBits(tio, line.stop_bits);
     return tio;
+}
+
+SerialFaultKind KindOfLineFailure(int error, bool path_leads_to_device) {
+    switch (error) {
+        case ENODEV:
+        case ENXIO:
+            return SerialFaultKind::kDeviceRemoved;
+        case EIO:
+        case EPIPE:
+            return path_leads_to_device ? SerialFaultKind::kHungUp
+                                        : SerialFaultKind::kDeviceRemoved;
+        default:
+            return SerialFaultKind::kSystemError;
+    }
 }

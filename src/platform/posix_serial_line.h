@@ -29,3 +29,9 @@ void SetStopBits(termios& tio, int32_t stop_bits);
 void SetRawMode(termios& tio);
 // All of the above on top of the device's current settings.
 termios LineToTermios(const termios& current, const SerialLine& line);
+
+// What a failed read, write or control call on an open line means. ENODEV and ENXIO: the
+// driver says the device is gone. EIO and EPIPE, and a hang-up that poll() reports (passed as
+// EIO): the line hung up while the path still leads to the device that was opened, else the
+// device was removed. Any other error is kSystemError.
+SerialFaultKind KindOfLineFailure(int error, bool path_leads_to_device);

@@ -27,6 +27,7 @@ enum class SerialFaultKind {
     kCommandNotSent,    // a command did not leave the driver in time; reply: the command
     kAcceptNotSent,     // the accept byte did not leave the driver
     kHungUp,            // the line went dead
+    kDeviceRemoved,     // the device went away while open: an adapter pulled out
     kBannerIncomplete,  // reply: the banner values that did not come
     kOverflow,          // the transmit ring was full; position: the bytes dropped
 };
@@ -65,7 +66,7 @@ struct SerialFault {
 
 // The device stopped working while open: nothing more will come from it or go to it.
 inline bool IsLoss(SerialFaultKind kind) {
-    return kind == SerialFaultKind::kHungUp;
+    return kind == SerialFaultKind::kHungUp || kind == SerialFaultKind::kDeviceRemoved;
 }
 
 inline SerialFault MakeFault(SerialFaultKind kind, SerialStep step = SerialStep::kNone,

@@ -367,13 +367,18 @@ private:
     }
 
     static SerialFault WriteFailure(DWORD error) {
-        return FaultOf(SerialFaultKind::kSystemError, SerialStep::kWrite, error, "");
+        return FaultOf(KindOfLineFailure(error), SerialStep::kWrite, error, "");
     }
 
-    // The line hung up or the device is gone: it will deliver nothing more.
+    // The line hung up or the device is gone: it will deliver nothing more. Any failed read
+    // ends the line.
     void Lose() {
+        const DWORD error = GetLastError();
         if (!lost_) {
-            fault_ = FaultOf(SerialFaultKind::kHungUp, SerialStep::kRead, GetLastError(), "");
+            const SerialFaultKind kind = KindOfLineFailure(error);
+            fault_ =
+                FaultOf(kind == SerialFaultKind::kSystemError ? SerialFaultKind::kHungUp : kind,
+                        SerialStep::kRead, error, "");
         }
         lost_ = true;
     }
@@ -407,9 +412,12 @@ private:
         }
         DWORD got = 0;
         read_.pending = false;
+        COMSTAT status{};
         if (GetOverlappedResult(port_, &read_.overlapped, &got, FALSE)) {
             has_look_ahead_ = got == 1;
-        } else if (GetLastError() != ERROR_OPERATION_ABORTED) {
+        } else if (GetLastError() != ERROR_OPERATION_ABORTED || !QueueStatus(status)) {
+            // A purge aborts the read too; an abort is a loss only when the port fails as well,
+            // as it does once its adapter is gone.
             Lose();
         }
     }

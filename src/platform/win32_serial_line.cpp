@@ -48,3 +48,17 @@ DCB LineToDcb(const SerialLine& line) {
     dcb.EvtChar = static_cast<char>(0xFF);
     return dcb;
 }
+
+SerialFaultKind KindOfLineFailure(DWORD error) {
+    switch (error) {
+        case ERROR_DEVICE_REMOVED:
+        case ERROR_DEVICE_NOT_CONNECTED:
+        case ERROR_DEV_NOT_EXIST:
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_BAD_COMMAND:
+        case ERROR_ACCESS_DENIED:
+            return SerialFaultKind::kDeviceRemoved;
+        default:
+            return SerialFaultKind::kSystemError;
+    }
+}

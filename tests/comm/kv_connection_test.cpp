@@ -348,4 +348,39 @@ TEST(ParameterTransfer, AFailedReadOrSendSaysWhy) {
     EXPECT_EQ(f.feedback.details.back(), "COM1: short echo: 512 of 1024 bytes");
 }
 
+// A device pulled out part way: the message keeps its text, the details name the removal, and
+// under a send they add that the interface may still hold its old setup.
+TEST(ParameterTransfer, ARemovedDeviceIsNamedAndASendAddsTheOldSetup) {
+    Fixture f;
+    f.link.at = {1, 9600, 'N', 8, 1};
+    f.link.read_ok = false;
+    f.link.send_ok = false;
+    f.link.faults[1] = MakeFault(SerialFaultKind::kDeviceRemoved, SerialStep::kFirstDump, EIO,
+                                 "/dev/serial/by-id/usb-FTDI-if00-port0");
+    const PARAM_KV before = Record(kModelKv8);
+    PARAM_KV record = before;
+    EXPECT_EQ(f.connection.ReadParameters(kModelKv8, record), TransferResult::kFailed);
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+    EXPECT_EQ(f.feedback.messages.back(),
+              "Unable to read the setup parameters from the Kv8 interface.     ");
+    EXPECT_EQ(f.feedback.details.back(),
+              "COM1 /dev/serial/by-id/usb-FTDI-if00-port0: the device was removed in the first "
+              "dump; plug the adapter in again, then try again");
+
+    f.link.faults[1].step = SerialStep::kEcho;
+    EXPECT_EQ(f.connection.SendParameters(kModelKv8, record), TransferResult::kFailed);
+    EXPECT_EQ(f.feedback.messages.back(),
+              "Unable to send the setup parameters to the Kv8 interface.     ");
+    EXPECT_EQ(f.feedback.details.back(),
+              "COM1 /dev/serial/by-id/usb-FTDI-if00-port0: the device was removed in the echo; "
+              "plug the adapter in again, then try again\n"
+              "The interface may still hold its old setup.");
+
+    // A line that hung up says so, and nothing about the setup.
+    f.link.faults[1].kind = SerialFaultKind::kHungUp;
+    EXPECT_EQ(f.connection.SendParameters(kModelKv8, record), TransferResult::kFailed);
+    EXPECT_EQ(f.feedback.details.back(),
+              "COM1 /dev/serial/by-id/usb-FTDI-if00-port0: the line hung up in the echo");
+}
+
 }  // namespace

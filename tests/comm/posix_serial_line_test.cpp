@@ -1,7 +1,9 @@
-// Line settings to termios: every setting of the driver's table, and the raw mode around it.
+// Line settings to termios: every setting of the driver's table, and the raw mode around it;
+// and what a failure on an open line means.
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 
 #include "platform/posix_serial_line.h"
@@ -77,6 +79,30 @@ TEST(SerialLineRate, FourteenFourHundredIsSetAsAnExactRate) {
     EXPECT_TRUE(NeedsCustomRate(14400));
     EXPECT_FALSE(NeedsCustomRate(9600));
     EXPECT_FALSE(NeedsCustomRate(57600));
+}
+
+TEST(LineFailure, ARemovalIsToldFromAHangUpByTheErrorAndThePath) {
+    struct Case {
+        const char* name;
+        int error;
+        bool path_leads_to_device;
+        SerialFaultKind kind;
+    };
+    // clang-format off
+    const Case kCases[] = {
+        {"no_device",              ENODEV, true,  SerialFaultKind::kDeviceRemoved},
+        {"no_such_device_address", ENXIO,  true,  SerialFaultKind::kDeviceRemoved},
+        {"io_error_path_gone",     EIO,    false, SerialFaultKind::kDeviceRemoved},
+        {"io_error_path_there",    EIO,    true,  SerialFaultKind::kHungUp},
+        {"broken_pipe_path_gone",  EPIPE,  false, SerialFaultKind::kDeviceRemoved},
+        {"broken_pipe_path_there", EPIPE,  true,  SerialFaultKind::kHungUp},
+        {"bad_descriptor",         EBADF,  false, SerialFaultKind::kSystemError},
+        {"invalid",                EINVAL, true,  SerialFaultKind::kSystemError},
+    };
+    // clang-format on
+    for (const Case& c : kCases) {
+        EXPECT_EQ(KindOfLineFailure(c.error, c.path_leads_to_device), c.kind) << c.name;
+    }
 }
 
 }  // namespace

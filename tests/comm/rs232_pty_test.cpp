@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "comm/rs232.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -337,6 +338,57 @@ TEST_F(Rs232PtyTest, AVanishedDeviceEndsWaitsAndFailsWrites) {
     EXPECT_FALSE(port_.WaitOutputSent(milliseconds(5000)));
     port_.ClosePort();
     EXPECT_FALSE(port_.IsOpen());
+}
+
+// The far end closes, with the link to the device as each row leaves it. A pseudo-terminal's
+// node goes with its far end, as an adapter's does: only the link tells a removal from a
+// hang-up, as the stable name of an adapter does.
+TEST(Rs232PtyLoss, AClosedFarEndIsARemovalWhenItsLinkIsGoneOrLeadsElsewhere) {
+    enum class Link { kKept, kRemoved, kToAnotherDevice };
+    struct Case {
+        const char* name;
+        Link link;
+        SerialFaultKind kind;
+    };
+    const Case kCases[] = {
+        {"link_kept", Link::kKept, SerialFaultKind::kHungUp},
+        {"link_removed", Link::kRemoved, SerialFaultKind::kDeviceRemoved},
+        {"link_to_another_device", Link::kToAnotherDevice, SerialFaultKind::kDeviceRemoved},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        const int other = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || other < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+            grantpt(other) != 0 || unlockpt(other) != 0) {
+            GTEST_SKIP() << "no pseudo-terminals here";
+        }
+        CTemp_Dir dir;
+        const std::string link = dir.File("kv");
+        ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
+        CRS232 port;
+        port.SetDevicePathLookup([&link](int32_t) { return link; });
+        port.SetParameters(1, 57600, 'N', 8, 1);
+        ASSERT_TRUE(port.OpenPort());
+        if (c.link != Link::kKept) {
+            ASSERT_EQ(unlink(link.c_str()), 0);
+        }
+        if (c.link == Link::kToAnotherDevice) {
+            ASSERT_EQ(symlink(ptsname(other), link.c_str()), 0);
+        }
+        close(master);
+        uint8_t byte = 0;
+        EXPECT_EQ(port.ReadCount(&byte, 1, milliseconds(60000)), 0u);
+        EXPECT_EQ(port.LastFault().kind, c.kind);
+        EXPECT_EQ(port.LastFault().device, link);
+        EXPECT_TRUE(port.DeviceLost());
+        // A write finds the same.
+        port.Write(&byte, 1);
+        EXPECT_FALSE(port.WaitOutputSent(milliseconds(5000)));
+        EXPECT_EQ(port.WriteFault().kind, c.kind);
+        port.ClosePort();
+        close(other);
+    }
 }
 
 }  // namespace

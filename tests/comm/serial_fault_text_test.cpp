@@ -87,6 +87,9 @@ const FaultCase kFaultCases[] = {
      "COM3 /dev/ttyUSB0: the accept byte was not sent"},
     {"hung_up", With(K::kHungUp, S::kFirstDump, 0, "", EIO),
      "COM3 /dev/ttyUSB0: the line hung up in the first dump"},
+    {"removed", With(K::kDeviceRemoved, S::kFirstDump, 0, "", EIO),
+     "COM3 /dev/ttyUSB0: the device was removed in the first dump; plug the adapter in again, "
+     "then try again"},
     {"banner", With(K::kBannerIncomplete, S::kBanner, 0, "Serial number"),
      "COM3 /dev/ttyUSB0: the banner lacked: Serial number"},
 };
@@ -115,6 +118,10 @@ TEST(SerialFaultRank, ARefusedOpenOutranksASilentLineAndNothingOutranksItself) {
     EXPECT_GT(FaultRank(SerialFaultKind::kBusy), FaultRank(SerialFaultKind::kWrongModel));
     EXPECT_GT(FaultRank(SerialFaultKind::kWrongModel), FaultRank(SerialFaultKind::kNoReply));
     EXPECT_GT(FaultRank(SerialFaultKind::kNoReply), FaultRank(SerialFaultKind::kNone));
+    // A removal explains the missing device of the candidates after it.
+    EXPECT_GT(FaultRank(SerialFaultKind::kDeviceRemoved),
+              FaultRank(SerialFaultKind::kDeviceMissing));
+    EXPECT_GT(FaultRank(SerialFaultKind::kDeviceRemoved), FaultRank(SerialFaultKind::kHungUp));
     std::set<int> ranks;
     for (const FaultCase& row : kFaultCases) {
         ranks.insert(FaultRank(row.fault.kind));

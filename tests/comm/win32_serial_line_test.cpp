@@ -77,4 +77,30 @@ TEST_P(SerialLineTest, MapsEverySetting) {
 INSTANTIATE_TEST_SUITE_P(Table, SerialLineTest, ::testing::ValuesIn(kLineCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The errors USB serial drivers give once their adapter is gone; an abort or a general failure
+// alone does not say so.
+TEST(LineFailure, TheErrorsOfAGoneAdapterAreARemoval) {
+    struct Case {
+        const char* name;
+        DWORD error;
+        SerialFaultKind kind;
+    };
+    // clang-format off
+    const Case kCases[] = {
+        {"device_removed",    ERROR_DEVICE_REMOVED,       SerialFaultKind::kDeviceRemoved},
+        {"not_connected",     ERROR_DEVICE_NOT_CONNECTED, SerialFaultKind::kDeviceRemoved},
+        {"no_longer_there",   ERROR_DEV_NOT_EXIST,        SerialFaultKind::kDeviceRemoved},
+        {"file_not_found",    ERROR_FILE_NOT_FOUND,       SerialFaultKind::kDeviceRemoved},
+        {"bad_command",       ERROR_BAD_COMMAND,          SerialFaultKind::kDeviceRemoved},
+        {"access_denied",     ERROR_ACCESS_DENIED,        SerialFaultKind::kDeviceRemoved},
+        {"aborted",           ERROR_OPERATION_ABORTED,    SerialFaultKind::kSystemError},
+        {"general_failure",   ERROR_GEN_FAILURE,          SerialFaultKind::kSystemError},
+        {"invalid_handle",    ERROR_INVALID_HANDLE,       SerialFaultKind::kSystemError},
+    };
+    // clang-format on
+    for (const Case& c : kCases) {
+        EXPECT_EQ(KindOfLineFailure(c.error), c.kind) << c.name;
+    }
+}
+
 }  // namespace

@@ -340,6 +340,53 @@ TEST_F(KvctlConnection, AFailedReadLeavesTheFile) {
     EXPECT_EQ(Slurp(out), "earlier contents");
 }
 
+// The adapter pulled out part way through the dump: the reason names the removal and no file
+// is written. The link comes back at another pseudo-terminal, as an adapter plugged in again
+// comes back as another /dev/ttyUSBn, and COM1 finds it there without anything changed.
+TEST_F(KvctlConnection, AnAdapterPulledOutMidReadIsNamedAndFoundAgainAsTheSamePort) {
+    StartKvsim(1, {"--host", "9600-N-8-1", "--remove-mid-dump", "--back-after", "300"});
+    const std::filesystem::path before = std::filesystem::read_symlink(Link(1));
+    const std::string out = dir_.File("read.vlmw_kv");
+    const CommandResult result = Kvctl({"read", out});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Unable to read the setup parameters from the Kv8 interface.     \n"
+                              "COM1 " +
+                              Link(1) +
+                              ": the device was removed in the first dump; plug the adapter in "
+                              "again, then try again\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    ASSERT_TRUE(sims_.back()->WaitForPath(Link(1)));
+    EXPECT_NE(std::filesystem::read_symlink(Link(1)), before);
+    const CommandResult again = Kvctl({"read", out});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(CountOf(again.err, kChecking), 0) << again.err;  // the remembered COM1
+    PARAM_KV read;
+    EXPECT_EQ(ReadSetupFile(out, read), SetupReadResult::kAccepted);
+}
+
+// Pulled out part way through the image: the reason names the removal and says that the
+// interface may still hold its old setup, which it does.
+TEST_F(KvctlConnection, AnAdapterPulledOutMidSendIsNamedWithTheOldSetup) {
+    const std::string log = dir_.File("kvsim.log");
+    StartKvsim(1, {"--host", "9600-N-8-1", "--remove-mid-send", "--log", log});
+    const std::string file = SetupFile("new.vlmw_kv", [](PARAM_KV& r) { r.host_baud_code = 7; });
+    const CommandResult result = Kvctl({"send", file});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Unable to send the setup parameters to the Kv8 interface.     \n"
+                              "COM1 " +
+                              Link(1) +
+                              ": the device was removed in the echo; plug the adapter in again, "
+                              "then try again\n"
+                              "The interface may still hold its old setup.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(Slurp(log).find("setup discarded: the line went away"), std::string::npos);
+    EXPECT_EQ(Setting("BaudRateCode"), 5);  // as the find wrote it
+}
+
 // verify reads as read does and compares; it sends nothing and leaves the file as it was.
 TEST_F(KvctlConnection, VerifyComparesTheInterfacesSetupWithTheFile) {
     const std::string held = SetupFile("held.vlmw_kv", [](PARAM_KV& r) { r.start_channel = 5; });
@@ -581,6 +628,29 @@ TEST_F(KvctlConnection, MonitorPrintsAndLogsEveryReadingByItsChannel) {
         }
     }
     EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+// Pulled out while monitored: the monitor says the port was lost and why, and ends with the
+// failure status long before its duration.
+TEST_F(KvctlConnection, MonitorEndsWhenTheAdapterIsPulledOut) {
+    const std::string setup = SetupFile("monitored.vlmw_kv", MonitoredSetup);
+    const std::string fifo = dir_.File("control");
+    StartKvsim(1, {"--setup", setup, "--control", fifo});
+    Remember(1, 9600, 'N', 8, 1, 5, 0);
+    std::thread pull_out([&fifo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        std::ofstream(fifo) << "pull-out\n";
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const CommandResult result = Kvctl({"monitor", "--setup", setup, "--duration", "60"});
+    pull_out.join();
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_NE(result.err.find("Monitoring COM1 @ 9600-N-8-1"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.ends_with("kvctl: the port was lost\nCOM1 " + Link(1) +
+                                     ": the device was removed in the read; plug the adapter "
+                                     "in again, then try again\n"))
+        << result.err;
 }
 
 TEST_F(KvctlConnection, MonitorWithoutAConnectionFindsTheInterfaceFirst) {

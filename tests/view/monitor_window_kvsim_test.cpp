@@ -1,5 +1,5 @@
 // The readings monitor against kvsim: the window takes the port, shows the channels live,
-// lends the port to Find and takes it back.
+// lends the port to Find and takes it back, and lets go of it when the adapter is pulled out.
 
 #include <gtest/gtest.h>
 
@@ -56,10 +56,11 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     const std::string link = dir.File("kv");
     const std::string control = dir.File("control");
     const auto press = [&control] { std::ofstream(control) << "press A\n"; };
-    ASSERT_TRUE(kvsim.Start(KVSIM_PATH,
-                            {"--link", link, "--setup", dir.File("held.vlmw_kv"), "--control",
-                             control, "--continuous-every", "200", "--nominal", "2.5"},
-                            dir.File("kvsim.out")));
+    ASSERT_TRUE(
+        kvsim.Start(KVSIM_PATH,
+                    {"--link", link, "--setup", dir.File("held.vlmw_kv"), "--control", control,
+                     "--continuous-every", "200", "--nominal", "2.5", "--back-after", "300"},
+                    dir.File("kvsim.out")));
     ASSERT_TRUE(kvsim.WaitForPath(link)) << Slurp(dir.File("kvsim.out"));
 
     CQt_Settings_Store store(dir.File("settings.ini"));
@@ -124,6 +125,18 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     QTest::mouseClick(monitor->ClearButton(), Qt::LeftButton);
     EXPECT_EQ(monitor->Stats().Readings(), 0u);
     EXPECT_TRUE(monitor->RawLog()->toPlainText().isEmpty());
+
+    // The adapter pulled out: the monitor lets go of the port and says why. Plugged in again,
+    // at another pseudo-terminal, it is COM1 to Find without a restart.
+    std::ofstream(control) << "pull-out\n";
+    ASSERT_TRUE(WaitFor([&] { return !monitor->Holding(); }));
+    EXPECT_EQ(monitor->StatusText()->text().toStdString(),
+              "The port was lost.\nCOM1 " + link +
+                  ": the device was removed in the read; plug the adapter in again, then try "
+                  "again");
+    ASSERT_TRUE(kvsim.WaitForPath(link));
+    QTest::mouseClick(frame.View()->FindButton(), Qt::LeftButton);
+    EXPECT_TRUE(frame.View()->IsConnected()) << ::testing::PrintToString(prompts.MessageTexts());
 
     monitor->close();
     EXPECT_FALSE(monitor->Holding());

@@ -1,5 +1,6 @@
 #include "kv_simulator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -122,6 +123,12 @@ std::vector<uint8_t> CKv_Simulator::Receive(const uint8_t* bytes, std::size_t si
         if (config_.misbehaviour == Misbehaviour::kSilence) {
             part.clear();
         }
+        if (pull_out_in_part_) {
+            pull_out_at_ = answer.size() + std::min(*pull_out_in_part_, part.size());
+            pull_out_in_part_.reset();
+            answer.insert(answer.end(), part.begin(), part.end());
+            break;  // the rest never reaches an interface whose adapter is gone
+        }
         answer.insert(answer.end(), part.begin(), part.end());
     }
     if (config_.misbehaviour == Misbehaviour::kGarbage && !answer.empty()) {
@@ -204,7 +211,30 @@ std::vector<uint8_t> CKv_Simulator::Dump() {
         default:
             break;
     }
+    if (config_.remove_mid_dump && !removal_done_) {
+        removal_done_ = true;
+        pull_out_in_part_ = kHangUpAfter;
+    }
     return dump;
+}
+
+bool CKv_Simulator::TakePullOut(std::size_t& at) {
+    if (!pull_out_at_) {
+        return false;
+    }
+    at = *pull_out_at_;
+    pull_out_at_.reset();
+    return true;
+}
+
+void CKv_Simulator::LineLost() {
+    pending_.clear();
+    if (receiving_image_ || awaiting_decision_) {
+        log_.push_back("setup discarded: the line went away");
+    }
+    receiving_image_ = false;
+    awaiting_decision_ = false;
+    ReturnToHostLink();
 }
 
 std::vector<uint8_t> CKv_Simulator::TakeImageByte(uint8_t byte) {
@@ -216,6 +246,10 @@ std::vector<uint8_t> CKv_Simulator::TakeImageByte(uint8_t byte) {
     if (incoming_.size() == kImageSize) {
         receiving_image_ = false;
         awaiting_decision_ = true;
+    }
+    if (config_.remove_mid_send && !removal_done_ && incoming_.size() == kImageSize / 2) {
+        removal_done_ = true;
+        pull_out_in_part_ = 1;  // after this byte's echo
     }
     return {echo};
 }

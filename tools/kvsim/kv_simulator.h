@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct SimConfig {
     std::string firmware_version = " 2.10";
     std::string firmware_date = " 2024-03-01";
     Misbehaviour misbehaviour = Misbehaviour::kNone;
+    // The adapter is pulled out part way through the first dump of a read, or part way
+    // through the first setup image it receives; once.
+    bool remove_mid_dump = false;
+    bool remove_mid_send = false;
 };
 
 class CKv_Simulator {
@@ -63,6 +68,12 @@ public:
     // Set when the line must go dead: the answer returned last is to be cut at HangUpAt().
     bool HangUpPending() const { return hang_up_at_ > 0; }
     std::size_t HangUpAt() const { return hang_up_at_; }
+    // True once when the adapter is to be pulled out: after `at` bytes of the answer returned
+    // last. The bytes received after that point are lost.
+    bool TakePullOut(std::size_t& at);
+    // The line went away (the adapter was pulled out): a command or a setup image half
+    // received is lost, and the interface is back at its host link, as after a time-out.
+    void LineLost();
 
     // True once after an identification line was answered.
     bool TakeIdentified() {
@@ -94,6 +105,10 @@ private:
     std::vector<uint8_t> incoming_;
     int dumps_in_read_ = 0;
     std::size_t hang_up_at_ = 0;
+    bool removal_done_ = false;
+    // Where in the part being answered the adapter goes, once it is to go.
+    std::optional<std::size_t> pull_out_in_part_;
+    std::optional<std::size_t> pull_out_at_;
     bool identified_ = false;
     uint32_t noise_state_ = 0x2545F491u;
     std::vector<std::string> log_;

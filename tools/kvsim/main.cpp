@@ -41,14 +41,20 @@ const char* const kUsage =
     "  --continuous-every MS   time between readings of Cont Read (default 100)\n"
     "  --reading-every MS      a reading of the sending channels in turn every MS milliseconds\n"
     "  --control FIFO          commands, one a line: press CHANNEL|all, flood on|off,\n"
-    "                          nominal VALUE, count\n"
+    "                          nominal VALUE, count, pull-out\n"
     "  --flood                 readings at the line's full rate\n"
     "The line:\n"
     "  --readings-in-exchanges readings go on while commands are answered (else they stop\n"
     "                          for 3 s after each command)\n"
     "  --reading-in-reply      a reading goes out between \"<@:B\" and its answer\n"
     "  --latency MS            bytes reach the program in batches every MS milliseconds, as\n"
-    "                          through a USB adapter\n";
+    "                          through a USB adapter\n"
+    "The adapter pulled out (its link goes, the device closes):\n"
+    "  --remove-mid-dump       part way through the first dump of a read\n"
+    "  --remove-mid-send       part way through the first setup image received\n"
+    "                          (or at once with \"pull-out\" on the control FIFO)\n"
+    "  --back-after MS         the link comes back MS milliseconds later at a new\n"
+    "                          pseudo-terminal (else kvsim ends once pulled out)\n";
 
 void OnStopSignal(int) {
     g_stop = 1;
@@ -88,6 +94,14 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.line.reading_in_reply = true;
             continue;
         }
+        if (name == "--remove-mid-dump") {
+            options.config.remove_mid_dump = true;
+            continue;
+        }
+        if (name == "--remove-mid-send") {
+            options.config.remove_mid_send = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return false;
         }
@@ -118,12 +132,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (name == "--log") {
             options.log_file = value;
         } else if (name == "--latency") {
-            char* end = nullptr;
-            const long latency = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || latency <= 0) {
+            if (!ParseMilliseconds(value, options.line.latency)) {
                 return false;
             }
-            options.line.latency = std::chrono::milliseconds(latency);
+        } else if (name == "--back-after") {
+            if (!ParseMilliseconds(value, options.line.back_after)) {
+                return false;
+            }
         } else if (name == "--misbehave") {
             if (!ParseMisbehaviour(value, options.config.misbehaviour)) {
                 return false;

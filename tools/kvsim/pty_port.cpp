@@ -44,19 +44,19 @@ CPty_Port::~CPty_Port() {
     Close();
 }
 
-bool CPty_Port::Open(const SimLine& line) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+bool CPty_Port::OpenPair(const SimLine& line, Pair& pair) {
+    pair.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (pair.master < 0 || grantpt(pair.master) != 0 || unlockpt(pair.master) != 0) {
         return false;
     }
-    const char* name = ptsname(master_);
+    const char* name = ptsname(pair.master);
     if (name == nullptr) {
         return false;
     }
-    device_path_ = name;
-    device_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    pair.path = name;
+    pair.device = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios tio{};
-    if (device_ < 0 || tcgetattr(device_, &tio) != 0) {
+    if (pair.device < 0 || tcgetattr(pair.device, &tio) != 0) {
         return false;
     }
     cfmakeraw(&tio);
@@ -65,7 +65,26 @@ bool CPty_Port::Open(const SimLine& line) {
     if (line.stop_bits == 2) {
         tio.c_cflag |= CSTOPB;
     }
-    return tcsetattr(device_, TCSANOW, &tio) == 0;
+    return tcsetattr(pair.device, TCSANOW, &tio) == 0;
+}
+
+void CPty_Port::ClosePair(Pair& pair) {
+    if (pair.device >= 0) {
+        close(pair.device);
+    }
+    if (pair.master >= 0) {
+        close(pair.master);
+    }
+    pair = Pair{};
+}
+
+bool CPty_Port::Open(const SimLine& line) {
+    Pair pair;
+    const bool opened = OpenPair(line, pair);
+    master_ = pair.master;
+    device_ = pair.device;
+    device_path_ = pair.path;
+    return opened;
 }
 
 bool CPty_Port::MakeLink(const std::string& path) {
@@ -87,14 +106,41 @@ void CPty_Port::Close() {
         unlink(link_path_.c_str());
         link_path_.clear();
     }
-    if (device_ >= 0) {
-        close(device_);
-        device_ = -1;
+    HangUp();
+    ClosePair(spare_);
+}
+
+void CPty_Port::HangUp() {
+    link_path_.clear();
+    Pair current{master_, device_, device_path_};
+    ClosePair(current);
+    master_ = -1;
+    device_ = -1;
+}
+
+bool CPty_Port::PullOut(const SimLine& line) {
+    // Made first, so that it cannot get the number of the one pulled out.
+    if (!OpenPair(line, spare_)) {
+        ClosePair(spare_);
+        return false;
     }
-    if (master_ >= 0) {
-        close(master_);
-        master_ = -1;
+    pulled_link_ = link_path_;
+    if (!link_path_.empty()) {
+        unlink(link_path_.c_str());
     }
+    HangUp();
+    return true;
+}
+
+bool CPty_Port::PlugIn() {
+    if (spare_.master < 0) {
+        return false;
+    }
+    master_ = spare_.master;
+    device_ = spare_.device;
+    device_path_ = spare_.path;
+    spare_ = Pair{};
+    return pulled_link_.empty() || MakeLink(pulled_link_);
 }
 
 bool CPty_Port::SettingsMatch(const SimLine& line) const {

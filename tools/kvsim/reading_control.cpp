@@ -15,6 +15,15 @@ namespace {
 // A flood keeps this much queued: a few slices of the line, so the line never idles.
 constexpr std::size_t kFloodQueue = 256;
 
+bool ParseNumber(const std::string& text, double& value) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> value;
+    return !in.fail() && in.eof();
+}
+
+}  // namespace
+
 bool ParseMilliseconds(const std::string& text, std::chrono::milliseconds& value) {
     char* end = nullptr;
     const long number = std::strtol(text.c_str(), &end, 10);
@@ -24,15 +33,6 @@ bool ParseMilliseconds(const std::string& text, std::chrono::milliseconds& value
     value = std::chrono::milliseconds(number);
     return true;
 }
-
-bool ParseNumber(const std::string& text, double& value) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in >> value;
-    return !in.fail() && in.eof();
-}
-
-}  // namespace
 
 bool TakeReadingOption(const std::string& name, const std::string& value, ReadingOptions& options,
                        bool& known) {
@@ -134,6 +134,8 @@ std::string CReading_Control::ReadControl(SimClock::time_point now) {
             }
         } else if (command == "count") {
             replies += "count\n";
+        } else if (command == "pull-out") {
+            pull_out_ = true;
         }
     }
     return replies;

@@ -20,6 +20,9 @@ struct ReadingOptions {
     bool flood = false;
 };
 
+// A positive count of milliseconds, as the options take it; false for anything else.
+bool ParseMilliseconds(const std::string& text, std::chrono::milliseconds& value);
+
 // Takes one "--name value" of the readings; false when the name is not one of them or the
 // value is malformed (`known` tells which).
 bool TakeReadingOption(const std::string& name, const std::string& value, ReadingOptions& options,
@@ -46,8 +49,14 @@ public:
     bool OpenControl();
     int ControlDescriptor() const { return control_; }
     // Reads the commands written to the FIFO: "press A|3|all", "flood on|off",
-    // "nominal X", "count". A reply ("count") is returned for standard output.
+    // "nominal X", "count", "pull-out". A reply ("count") is returned for standard output.
     std::string ReadControl(SimClock::time_point now);
+    // True once after "pull-out": the adapter is to be pulled out now.
+    bool TakePullOut() {
+        const bool asked = pull_out_;
+        pull_out_ = false;
+        return asked;
+    }
 
     void SetImage(const PARAM_KV& image) {
         image_ = image;
@@ -76,5 +85,6 @@ private:
     int control_ = -1;
     int control_keeper_ = -1;  // our own writer, so the FIFO never reads as ended
     std::string control_pending_;
+    bool pull_out_ = false;
     std::vector<SimOutput> ready_;
 };

@@ -57,13 +57,22 @@ int CSim_Runner::Run() {
         if (result > 0 && (fds[0].revents & POLLIN) != 0) {
             Receive();
         }
-        if (result > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0 &&
-            !readings_.ReadControl(Clock::now()).empty()) {
-            PrintCount();
+        if (result > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) {
+            if (!readings_.ReadControl(Clock::now()).empty()) {
+                PrintCount();
+            }
+            if (readings_.TakePullOut() && port_.PluggedIn() && !PullOut()) {
+                break;  // pulled out for good
+            }
+        }
+        if (!port_.PluggedIn() && Clock::now() >= back_at_) {
+            back_at_ = Clock::time_point::max();
+            Log(port_.PlugIn() ? "adapter plugged in again at " + port_.DevicePath()
+                               : "adapter cannot be plugged in again");
         }
         QueueReadings();
         if (!SendDue()) {
-            break;  // hung up on purpose
+            break;  // hung up on purpose, or pulled out for good
         }
     }
     PrintCount();
@@ -71,6 +80,9 @@ int CSim_Runner::Run() {
 }
 
 int CSim_Runner::PollTimeout() const {
+    if (pull_out_ && sent_total_ >= pull_out_after_) {
+        return 0;  // the answer went out up to where the adapter goes
+    }
     const Clock::time_point now = Clock::now();
     Clock::time_point wake = readings_.NextDue();
     if (!output_.empty()) {
@@ -81,6 +93,7 @@ int CSim_Runner::PollTimeout() const {
     if (!batch_.empty()) {
         wake = std::min(wake, next_batch_);
     }
+    wake = std::min(wake, back_at_);
     if (wake == Clock::time_point::max()) {
         return -1;
     }
@@ -163,12 +176,17 @@ void CSim_Runner::Receive() {
         image_ = simulator_.Image();
         readings_.SetImage(image_);  // an accepted setup: readings follow it
     }
-    for (const std::string& line : simulator_.TakeLog()) {
-        Log(line);
-    }
+    LogSimulator();
+    // Where the answer about to be queued begins in the count of bytes sent.
+    const std::size_t answer_starts = sent_total_ + Queued() - batch_.size();
     if (simulator_.HangUpPending() && !hang_up_) {
         hang_up_ = true;
-        hang_up_after_ = sent_total_ + Queued() - batch_.size() + simulator_.HangUpAt();
+        hang_up_after_ = answer_starts + simulator_.HangUpAt();
+    }
+    std::size_t pull_out_at = 0;
+    if (simulator_.TakePullOut(pull_out_at) && !pull_out_) {
+        pull_out_ = true;
+        pull_out_after_ = answer_starts + pull_out_at;
     }
     if (simulator_.TakeIdentified() && line_.reading_in_reply) {
         SimOutput reading = readings_.OneReading();
@@ -187,8 +205,11 @@ bool CSim_Runner::SendDue() {
     if (hang_up_ && sent_total_ >= hang_up_after_) {
         FlushBatch();
         Log("line hung up");
-        port_.Close();
+        port_.HangUp();
         return false;
+    }
+    if (pull_out_ && sent_total_ >= pull_out_after_) {
+        return PullOut();
     }
     if (output_.empty() || now < next_send_) {
         return true;
@@ -198,6 +219,9 @@ bool CSim_Runner::SendDue() {
     slice = std::min(slice, front.bytes.size() - front.sent);
     if (hang_up_) {
         slice = std::min(slice, hang_up_after_ - sent_total_);
+    }
+    if (pull_out_) {
+        slice = std::min(slice, pull_out_after_ - sent_total_);
     }
     const uint8_t* bytes = front.bytes.data() + front.sent;
     std::size_t left = 0;
@@ -239,6 +263,31 @@ void CSim_Runner::FlushBatch() {
         done += static_cast<std::size_t>(written);
     }
     batch_.clear();
+}
+
+bool CSim_Runner::PullOut() {
+    // What left the line before the adapter went reaches the program; the rest is lost.
+    FlushBatch();
+    output_.clear();
+    pull_out_ = false;
+    Log("adapter pulled out");
+    simulator_.LineLost();
+    LogSimulator();
+    if (!port_.PullOut(simulator_.HostLink())) {
+        Log("no new device for the adapter");
+        return false;
+    }
+    if (line_.back_after.count() <= 0) {
+        return false;
+    }
+    back_at_ = Clock::now() + line_.back_after;
+    return true;
+}
+
+void CSim_Runner::LogSimulator() {
+    for (const std::string& line : simulator_.TakeLog()) {
+        Log(line);
+    }
 }
 
 void CSim_Runner::Log(const std::string& line) {

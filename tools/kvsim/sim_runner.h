@@ -23,6 +23,9 @@ struct LineOptions {
     // Bytes reach the program in batches this far apart, as a USB adapter's latency timer
     // delivers them; 0: as they leave the line.
     std::chrono::milliseconds latency{0};
+    // After the adapter is pulled out, its link comes back this much later at a new
+    // pseudo-terminal; 0: it stays out and the run ends.
+    std::chrono::milliseconds back_after{0};
 };
 
 // Set by SIGTERM and SIGINT: the run ends.
@@ -37,7 +40,7 @@ public:
     CSim_Runner(CPty_Port& port, CKv_Simulator& simulator, CReading_Control& readings,
                 const LineOptions& line, std::ofstream& log);
 
-    // Until stopped or hung up on purpose; the exit status.
+    // Until stopped, hung up on purpose, or pulled out for good; the exit status.
     int Run();
 
 private:
@@ -62,7 +65,10 @@ private:
     // Hands bytes that left the line to the program: at once, or at the adapter's next batch.
     void Deliver(const uint8_t* bytes, std::size_t count);
     void FlushBatch();
+    // The adapter goes: what is on its way is lost. False when it stays out.
+    bool PullOut();
     void Log(const std::string& line);
+    void LogSimulator();
 
     CPty_Port& port_;
     CKv_Simulator& simulator_;
@@ -79,6 +85,9 @@ private:
     std::size_t sent_total_ = 0;
     bool hang_up_ = false;
     std::size_t hang_up_after_ = 0;
-    std::vector<uint8_t> batch_;  // in the adapter, not delivered yet
+    bool pull_out_ = false;
+    std::size_t pull_out_after_ = 0;
+    Clock::time_point back_at_ = Clock::time_point::max();  // while pulled out
+    std::vector<uint8_t> batch_;                            // in the adapter, not delivered yet
     Clock::time_point next_batch_{};
 };
