@@ -16,6 +16,16 @@ bool SameDevice(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
+// A device node kept before its stable link was seen (udev makes the by-id link a moment after
+// the node) gives way to the link: the node's name goes to the next adapter plugged in, the
+// link follows this one wherever it comes back.
+bool StableNameOf(const std::string& entry, const std::string& device) {
+    std::error_code entry_error;
+    std::error_code device_error;
+    return entry != device && !std::filesystem::is_symlink(entry, entry_error) &&
+           std::filesystem::is_symlink(device, device_error) && SameDevice(entry, device);
+}
+
 std::array<std::string, kComPortCount> ReadDeviceMap(const CSettings_Store& store) {
     std::array<std::string, kComPortCount> map;
     for (int port = 1; port <= kComPortCount; ++port) {
@@ -157,7 +167,15 @@ void UpdateSerialDeviceMap(CSettings_Store& store, const SerialDeviceSource& sou
     for (const std::string& device : source.list_devices()) {
         bool known = false;
         for (const std::string& entry : map) {
-            known = known || (!entry.empty() && SameDevice(entry, device));
+            known = known || entry == device;
+        }
+        for (int port = 1; port <= kComPortCount && !known; ++port) {
+            const std::string& entry = map[port - 1];
+            if (!entry.empty() && !AssignedByHand(store, port) && StableNameOf(entry, device)) {
+                map[port - 1] = device;
+                WriteText(store, Setting::kSerialDevice, device, port);
+            }
+            known = !entry.empty() && SameDevice(entry, device);
         }
         if (known) {
             continue;

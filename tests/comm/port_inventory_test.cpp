@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "comm/port_inventory.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -56,6 +59,56 @@ TEST(SerialDeviceMap, GivesNewDevicesTheLowestFreeNumberAndKeepsIt) {
     EXPECT_EQ(store.GetProfileString(kSerialDeviceMapSection, "COM3", ""),
               "/dev/serial/by-id/usb-adapter");
     EXPECT_EQ(store.GetProfileString(kSerialDeviceMapSection, "COM4", ""), "/dev/ttyUSB7");
+}
+
+// An adapter is known by its stable link. Back from being pulled out, whatever node the link
+// leads to now, it has its number again; a node kept before its link was seen gives way to the
+// link. A node assigned by hand stays as it stands.
+TEST(SerialDeviceMap, AnAdapterKeepsItsNumberByItsStableLink) {
+    CTemp_Dir dir;
+    namespace fs = std::filesystem;
+    const std::string node = dir.File("ttyUSB0");
+    const std::string other_node = dir.File("ttyUSB1");
+    const std::string link = dir.File("usb-FTDI-if00-port0");
+    const std::string by_hand = dir.File("ttyUSB2");
+    std::ofstream(node).put('x');
+    std::ofstream(by_hand).put('x');
+    std::error_code error;
+    fs::create_symlink(node, link, error);
+    if (error) {
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
+    }
+    CMemory_Settings_Store store;
+    store.WriteProfileString(kSerialDeviceMapSection, "COM3", node);  // seen before its link
+    FakeDevices devices;
+    devices.present = {node, link, by_hand};
+    ASSERT_EQ(AssignSerialDevice(store, devices.Source(), 5, by_hand), AssignResult::kAssigned);
+    devices.found = {link};
+    PortInventory inventory;
+    ASSERT_TRUE(ScanSerialPorts(store, devices.Source(), inventory));
+    EXPECT_EQ(DevicePathOfPort(store, 3), link);
+    EXPECT_EQ(Flags(inventory.installed), "001010000000000000000000");
+
+    // Pulled out, then plugged in again as another node, while another adapter took the
+    // first node's name.
+    fs::remove(link);
+    std::ofstream(other_node).put('x');
+    fs::create_symlink(other_node, link);
+    const std::string newcomer = dir.File("usb-Prolific-if00-port0");
+    fs::create_symlink(node, newcomer);
+    devices.present = {node, other_node, link, newcomer, by_hand};
+    devices.found = {newcomer, link};
+    ASSERT_TRUE(ScanSerialPorts(store, devices.Source(), inventory));
+    EXPECT_EQ(DevicePathOfPort(store, 3), link);
+    EXPECT_EQ(DevicePathOfPort(store, 1), newcomer);
+    EXPECT_EQ(Flags(inventory.installed), "101010000000000000000000");
+
+    // A node assigned by hand is kept as typed, even once a link leads to it.
+    fs::create_symlink(by_hand, dir.File("usb-hand-if00-port0"));
+    devices.found.push_back(dir.File("usb-hand-if00-port0"));
+    ASSERT_TRUE(ScanSerialPorts(store, devices.Source(), inventory));
+    EXPECT_EQ(DevicePathOfPort(store, 5), by_hand);
+    EXPECT_EQ(Flags(inventory.installed), "101010000000000000000000");
 }
 
 TEST(SerialDeviceMap, OnlyTwentyFourPortsExist) {
