@@ -86,8 +86,8 @@ const std::vector<Fault> kFaults = {
      {"--misbehave", "differing-dumps"},
      SerialFaultKind::kDumpsDiffer},
     {"hang-up", Exchange::kRead, {"--misbehave", "hang-up-mid-dump"}, SerialFaultKind::kHungUp},
-    {"adapter pulled out", Exchange::kRead, {"--remove-mid-dump"}, SerialFaultKind::kDeviceRemoved},
-    {"adapter pulled out", Exchange::kSend, {"--remove-mid-send"}, SerialFaultKind::kDeviceRemoved},
+    {"pulled out", Exchange::kRead, {"--remove-mid-dump"}, SerialFaultKind::kDeviceRemoved},
+    {"pulled out", Exchange::kSend, {"--remove-mid-send"}, SerialFaultKind::kDeviceRemoved},
 };
 
 // The fault of cycle `cycle` (from 0), if one of its exchanges is a tenth.
