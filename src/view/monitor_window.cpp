@@ -54,7 +54,12 @@ CMonitor_Window::CMonitor_Window(CKv_Interface_SetupDoc& doc, MonitorConnection 
               [this](const SerialFault& fault) {
                   QMetaObject::invokeMethod(
                       this,
-                      [this, fault] {
+                      [this, fault, session = session_.load()] {
+                          // The port may have been let go and taken again since: that hold
+                          // is not the one that was lost.
+                          if (session != session_.load()) {
+                              return;
+                          }
                           Close();
                           SetStatus(QStringLiteral("The port was lost.\n") +
                                     Text(FaultLine(held_port_, fault)));
@@ -141,6 +146,7 @@ bool CMonitor_Window::Open() {
         RebuildRows();
     }
     const QString where = QString::fromStdString(CommunicationsLine(*settings));
+    Close();
     held_port_ = settings->port;
     if (!thread_.Start(*settings, record_, model_)) {
         SetStatus(QStringLiteral("Cannot open ") + where + QStringLiteral(".\n") +
@@ -153,6 +159,7 @@ bool CMonitor_Window::Open() {
 
 void CMonitor_Window::Close() {
     thread_.Stop();
+    ++session_;
 }
 
 void CMonitor_Window::LetGo() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -80,6 +81,9 @@ private:
     PARAM_KV record_{};  // the setup the readings are decoded by
     int model_ = kModelKv8;
     int held_port_ = 0;  // the COM number the thread holds or last held
+    // Counts the holds of the port, so that a loss the thread reported for an earlier hold is
+    // known as stale when it arrives; read by the thread, changed while it is stopped.
+    std::atomic<int> session_{0};
     CMonitor_Thread thread_;
     bool lent_ = false;
     bool refresh_scheduled_ = false;

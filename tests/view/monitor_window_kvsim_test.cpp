@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "app/main_frame.h"
 #include "settings/qt_settings_store.h"
@@ -137,6 +139,19 @@ TEST(MonitorWindowKvsim, ShowsTheChannelsLiveAndLendsThePortToFind) {
     ASSERT_TRUE(kvsim.WaitForPath(link));
     QTest::mouseClick(frame.View()->FindButton(), Qt::LeftButton);
     EXPECT_TRUE(frame.View()->IsConnected()) << ::testing::PrintToString(prompts.MessageTexts());
+
+    // A loss that is handled only after the port was lent and taken back belongs to the hold
+    // before: the hold that follows goes on.
+    frame.RunCommand(Command::kMonitorReadings);
+    ASSERT_TRUE(monitor->Holding()) << monitor->StatusText()->text().toStdString();
+    std::ofstream(control) << "pull-out\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // reported, not yet handled
+    ASSERT_TRUE(kvsim.WaitForPath(link));
+    monitor->LetGo();
+    monitor->TakeBack();
+    QTest::qWait(300);
+    EXPECT_TRUE(monitor->Holding()) << monitor->StatusText()->text().toStdString();
+    EXPECT_EQ(monitor->StatusText()->text().toStdString(), "Reading at COM1 @ 9600-N-8-1");
 
     monitor->close();
     EXPECT_FALSE(monitor->Holding());
