@@ -6,7 +6,6 @@
 
 #include "comm/port_inventory.h"
 #include "comm/rs232.h"
-#include "comm/serial_fault_text.h"
 #include "interrupt.h"
 #include "monitor.h"
 #include "readings/reading_csv.h"
