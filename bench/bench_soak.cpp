@@ -47,6 +47,12 @@ constexpr int kPressesPerSecond = 10;
 constexpr std::chrono::milliseconds kPressInterval{1000 / kPressesPerSecond};
 constexpr double kRssAllowanceMb = 2.0;
 constexpr double kSlowestRatio = 1.1;
+#if defined(__SANITIZE_ADDRESS__)
+// Freed memory waits in its quarantine, which grows the resident memory cycle by cycle.
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
 
 enum class Exchange { kFind, kRead, kSend, kMonitor };
 constexpr Exchange kCycle[] = {Exchange::kFind, Exchange::kRead, Exchange::kSend,
@@ -386,6 +392,11 @@ bool Soak(int cycles, const std::string& dir, const std::string& fault_dir) {
         "\nRSS: start %.2f MB, baseline %.2f MB (after the %d warm-up cycles), end %.2f MB; "
         "largest distance from the baseline %.2f MB (at most %.1f)\n",
         start.rss_mb, baseline.rss_mb, baseline.cycle, end.rss_mb, rss_drift, kRssAllowanceMb);
+    if (kUnderAddressSanitizer) {
+        std::printf(
+            "  (under AddressSanitizer the memory line holds only with "
+            "ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0)\n");
+    }
     std::printf("descriptors %d -> %d, threads %d -> %d (start -> end; every sample %s)\n",
                 start.descriptors, end.descriptors, start.threads, end.threads,
                 counts_flat ? "the same" : "NOT the same");
