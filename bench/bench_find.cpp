@@ -13,7 +13,6 @@
 #include "comm/rs232_link.h"
 #include "kvsim_bench_support.h"
 #include "platform/serial_device_map.h"
-#include "remembered_connection.h"
 #include "setup/code_tables.h"
 #include "silent_feedback.h"
 
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
     }
     CMemory_Settings_Store store;
     store.WriteProfileString(kSerialDeviceMapSection, ComPortName(kHostLink.port), kvsim.Link());
-    RememberConnection(store, kHostLink, kBaud9600Code, 0);  // N-8-1 is code 0
+    RememberConnection(store, {kHostLink, kBaud9600Code, 0});  // N-8-1 is code 0
     const SerialDeviceSource devices{[] { return std::vector<std::string>{}; }, SerialDeviceExists};
 
     CRS232 port;

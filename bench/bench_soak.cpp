@@ -30,7 +30,6 @@
 #include "kvsim_readings_process.h"
 #include "platform/serial_device_map.h"
 #include "readings/monitor_thread.h"
-#include "remembered_connection.h"
 #include "setup/code_tables.h"
 #include "setup/param_ops.h"
 #include "silent_feedback.h"
@@ -171,7 +170,7 @@ public:
               store_, link_, feedback_,
               SerialDeviceSource{[] { return std::vector<std::string>{}; }, SerialDeviceExists}) {
         PointAt(link);
-        RememberConnection(store_, kHostLink, kBaud9600Code, kHostCommCode);
+        RememberConnection(store_, {kHostLink, kBaud9600Code, kHostCommCode});
         ResetToDefaults(record_, kModelKv8);  // its host link is 9600 N-8-1
     }
 

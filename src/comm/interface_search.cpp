@@ -154,6 +154,20 @@ ConnectionSettings RememberedConnection(const CSettings_Store& store) {
     return remembered;
 }
 
+void RememberConnection(CSettings_Store& store, const ConnectionSettings& connection) {
+    WriteInteger(store, Setting::kComPort, connection.port.port);
+    RememberLineSettings(store, connection);
+}
+
+void RememberLineSettings(CSettings_Store& store, const ConnectionSettings& connection) {
+    WriteInteger(store, Setting::kBaudRate, connection.port.baud);
+    WriteInteger(store, Setting::kParity, connection.port.parity);
+    WriteInteger(store, Setting::kDataBits, connection.port.data_bits);
+    WriteInteger(store, Setting::kStopBits, connection.port.stop_bits);
+    WriteInteger(store, Setting::kBaudRateCode, connection.baud_code);
+    WriteInteger(store, Setting::kCommParamCode, connection.comm_code);
+}
+
 bool CKv_Connection::TryRemembered(int model) {
     const int port = ReadInteger(store_, Setting::kComPort);
     if (!UsablePort(inventory_, port)) {
@@ -324,21 +338,5 @@ CKv_Connection::SearchEnd CKv_Connection::RunLevelSideBySide(int baud_code,
 
 void CKv_Connection::Found(const ConnectionSettings& found) {
     settings_ = found;
-    RememberConnection();
-}
-
-// Written as one group, in this order, so that the next find starts with this connection.
-void CKv_Connection::RememberConnection() {
-    WriteInteger(store_, Setting::kComPort, settings_.port.port);
-    RememberLineSettings();
-}
-
-// The six line keys alone: a send may move the host link, but not the port.
-void CKv_Connection::RememberLineSettings() {
-    WriteInteger(store_, Setting::kBaudRate, settings_.port.baud);
-    WriteInteger(store_, Setting::kParity, settings_.port.parity);
-    WriteInteger(store_, Setting::kDataBits, settings_.port.data_bits);
-    WriteInteger(store_, Setting::kStopBits, settings_.port.stop_bits);
-    WriteInteger(store_, Setting::kBaudRateCode, settings_.baud_code);
-    WriteInteger(store_, Setting::kCommParamCode, settings_.comm_code);
+    RememberConnection(store_, settings_);
 }

@@ -21,6 +21,11 @@ inline constexpr int kSearchCommOrder[] = {0, 1, 2, 3, 4, 5};
 // The connection the settings store remembers, with the defaults for missing keys; its port
 // is kNoComPort when none was found yet.
 ConnectionSettings RememberedConnection(const CSettings_Store& store);
+// Remembers a connection as a find leaves it: the seven keys as one group, in this order, so
+// that the next find starts with it.
+void RememberConnection(CSettings_Store& store, const ConnectionSettings& connection);
+// The six line keys alone: a send may move the host link, but not the port.
+void RememberLineSettings(CSettings_Store& store, const ConnectionSettings& connection);
 
 // The four lines of the connection status box; all empty while not connected.
 struct StatusLines {
@@ -116,8 +121,6 @@ private:
     std::string ExchangeFailureDetails() const;
     // The same for a send, and whether the interface may still hold its old setup.
     std::string SendFailureDetails() const;
-    void RememberConnection();
-    void RememberLineSettings();
 
     CSettings_Store& store_;
     CKv_Link& link_;

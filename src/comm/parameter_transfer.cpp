@@ -78,7 +78,7 @@ TransferResult CKv_Connection::SendParameters(int model, PARAM_KV& record) {
             status_.communications = "COM" + std::to_string(settings_.port.port) + " @ " +
                                      BaudText(record.host_baud_code) + "-" +
                                      CommText(record.host_comm_code);
-            RememberLineSettings();
+            RememberLineSettings(store_, settings_);
         }
     }
     if (!sent) {
