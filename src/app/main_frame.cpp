@@ -248,6 +248,11 @@ void CMainFrame::UpdateIndicators() {
 }
 
 void CMainFrame::LayOutToolbar(int model) {
+    // Each button is a widget of its own: the toolbar is built again only for another model.
+    if (model == toolbar_model_) {
+        return;
+    }
+    toolbar_model_ = model;
     toolbar_->clear();
     for (Command command : ToolbarLayoutOf(model)) {
         if (command == Command::kSeparator) {

@@ -94,6 +94,7 @@ private:
     CKv_Interface_SetupView* view_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    int toolbar_model_ = -1;  // the model whose buttons the toolbar holds; none before the first
     std::map<Command, QAction*> actions_;
     // The toolbar's read and send buttons name the model; the menu items keep their prompts.
     std::map<Command, QAction*> toolbar_buttons_;
