@@ -24,8 +24,14 @@ constexpr int kHeaderHeightPercent = 80;
 constexpr int kMinDragChars = 4;
 constexpr int kDigitKeys = 4;  // the digit keys 1-4
 
+// "Arial", or the stand-in made to its measure where it is missing: by that stand-in's own name
+// the cells share their face with the forms' font rather than look the name up again.
 QFont CellFont() {
-    QFont font(QStringLiteral("Arial"));
+    static const QString family = [] {
+        const QString installed = FirstInstalledFamily({"Arial", "Liberation Sans"});
+        return installed.isEmpty() ? QStringLiteral("Arial") : installed;
+    }();
+    QFont font(family);
     font.setPointSize(8);
     font.setWeight(QFont::Normal);
     return font;

@@ -1,11 +1,11 @@
 #include "widgets/dialog_units.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include "widgets/installed_family.h"
 #include "widgets/window_placement.h"
 
 namespace {
@@ -26,16 +26,9 @@ CDialog_Units::CDialog_Units(const QFont& font) {
 QFont DialogFont() {
     // The first family that is installed: a metric-compatible stand-in where the original is
     // missing, rather than whatever the font matcher would substitute for its name.
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        for (const char* name : {"MS Shell Dlg 2", "MS Shell Dlg", "Tahoma", "Microsoft Sans Serif",
-                                 "Liberation Sans", "Arial"}) {
-            if (installed.contains(QString::fromLatin1(name), Qt::CaseInsensitive)) {
-                return QString::fromLatin1(name);
-            }
-        }
-        return QString();
-    }();
+    static const QString family =
+        FirstInstalledFamily({"MS Shell Dlg 2", "MS Shell Dlg", "Tahoma", "Microsoft Sans Serif",
+                              "Liberation Sans", "Arial"});
     QFont font = family.isEmpty() ? QFont() : QFont(family);
     font.setPointSize(kDialogFontPoints);
     return font;
