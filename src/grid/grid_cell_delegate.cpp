@@ -24,6 +24,15 @@ QWidget* CGrid_Cell_Delegate::createEditor(QWidget* parent, const QStyleOptionVi
     return editor;
 }
 
+QSize CGrid_Cell_Delegate::sizeHint(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    const QVariant cell_font = index.data(Qt::FontRole);
+    const CText_Size_Cache::Key key(index.data(Qt::DisplayRole).toString(),
+                                    cell_font.isValid() ? cell_font.value<QFont>() : option.font,
+                                    option.features.toInt(), option.rect.size(), option.widget);
+    return sizes_.SizeOf(key, [&] { return QStyledItemDelegate::sizeHint(option, index); });
+}
+
 void CGrid_Cell_Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);

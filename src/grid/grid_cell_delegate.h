@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include "grid/text_size_cache.h"
+
 // The mark of a cell that cannot be modified, kept as the cell's data (a bool).
 inline constexpr int kReadOnlyRole = Qt::UserRole + 1;
 // The mark of a cell that differs from the setup it was last compared with (a bool).
@@ -19,7 +21,11 @@ public:
                           const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    mutable CText_Size_Cache sizes_;
 };

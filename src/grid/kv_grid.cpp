@@ -13,10 +13,12 @@
 
 #include "grid/grid_cell_delegate.h"
 #include "grid/grid_cells.h"
+#include "grid/grid_header.h"
 #include "grid/grid_layout.h"
 #include "grid/instructions.h"
 #include "setup/cp1252.h"
 #include "setup/param_ops.h"
+#include "widgets/installed_family.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ bool CommandModifiers(const QKeyEvent* event) {
 }  // namespace
 
 CKv_Grid::CKv_Grid(QWidget* parent) : QTableWidget(parent) {
+    setHorizontalHeader(new CGrid_Header(this));
     setItemDelegate(new CGrid_Cell_Delegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
