@@ -11,7 +11,9 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "grid/grid_colours.h"
 #include "grid/grid_layout.h"
@@ -355,6 +357,44 @@ TEST_P(GridHeaderStyleTest, TheTwoLineHeadersFitWhereTheStyleDrawsThem) {
             << "header height " << header->height();
     }
     QApplication::setStyle(QStyleFactory::create(previous_name));
+}
+
+// The grid remembers the sizes of the texts it has measured: a font or style of its own must
+// not leave it fitting the columns to the old sizes.
+TEST(GridTextSizes, AGridMeasuredBeforeFitsLikeAFreshOneOnceItsFontOrStyleChanges) {
+    PARAM_KV record = DefaultRecord(kModelKv8);
+    const std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    const std::function<void(CKv_Grid&)> changes[] = {
+        [](CKv_Grid& grid) { grid.setFont(QFont(grid.font().family(), 15)); },
+        [&](CKv_Grid& grid) {
+            grid.setStyle(windows.get());
+            grid.horizontalHeader()->setStyle(windows.get());
+        },
+    };
+    auto widths = [](const CKv_Grid& grid) {
+        std::vector<int> columns;  // the row labels' column may keep an earlier width
+        for (int column = kColGageType; column <= kGridColumns; ++column) {
+            columns.push_back(grid.columnWidth(column));
+        }
+        return columns;
+    };
+    for (const auto& change : changes) {
+        CKv_Grid measured;
+        measured.InitGrid(&record, [] { return kModelKv8; });
+        measured.RefreshAllRows();
+        measured.AutosizeColumns();
+        const std::vector<int> before = widths(measured);
+        change(measured);
+        measured.AutosizeColumns();
+
+        CKv_Grid fresh;
+        change(fresh);
+        fresh.InitGrid(&record, [] { return kModelKv8; });
+        fresh.RefreshAllRows();
+        fresh.AutosizeColumns();
+        EXPECT_EQ(widths(measured), widths(fresh));
+        EXPECT_NE(widths(measured), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, GridHeaderStyleTest,
