@@ -1,7 +1,8 @@
 // Start-up: the time from starting a program to its window being mapped, and its peak memory
 // by then, for the program against a bare Qt window with a 9 x 10 table. The two start in
 // turn on a private Xvfb, each with a fresh settings folder; the figures are the medians.
-// Usage: bench_startup [RUNS] (default 15 of each).
+// Usage: bench_startup [RUNS [PROGRAM [BARE_WINDOW]]] (default 15 of each, the program and the
+// bare window of this build): an installed program or another yardstick can take their places.
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -116,8 +117,8 @@ T Median(std::vector<T> values) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
-    if (runs < 1) {
-        std::fprintf(stderr, "usage: bench_startup [RUNS]\n");
+    if (runs < 1 || argc > 4) {
+        std::fprintf(stderr, "usage: bench_startup [RUNS [PROGRAM [BARE_WINDOW]]]\n");
         return 2;
     }
     const Xvfb server = StartXvfb();
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("bench_startup." + std::to_string(getpid()));
 
-    const std::string programs[2] = {KV_PROGRAM_PATH, BARE_WINDOW_PATH};
+    const std::string programs[2] = {argc > 2 ? argv[2] : KV_PROGRAM_PATH,
+                                     argc > 3 ? argv[3] : BARE_WINDOW_PATH};
     std::vector<double> times[2];
     std::vector<long> peaks[2];
     std::vector<double> cpu[2];
