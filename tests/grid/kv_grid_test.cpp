@@ -363,12 +363,16 @@ TEST_P(GridHeaderStyleTest, TheTwoLineHeadersFitWhereTheStyleDrawsThem) {
 // not leave it fitting the columns to the old sizes.
 TEST(GridTextSizes, AGridMeasuredBeforeFitsLikeAFreshOneOnceItsFontOrStyleChanges) {
     PARAM_KV record = DefaultRecord(kModelKv8);
-    const std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    // Another style than the application's, whose margins differ from it.
+    const bool fusion =
+        QApplication::style()->name().compare(QStringLiteral("Fusion"), Qt::CaseInsensitive) == 0;
+    const std::unique_ptr<QStyle> other(
+        QStyleFactory::create(fusion ? QStringLiteral("Windows") : QStringLiteral("Fusion")));
     const std::function<void(CKv_Grid&)> changes[] = {
         [](CKv_Grid& grid) { grid.setFont(QFont(grid.font().family(), 15)); },
         [&](CKv_Grid& grid) {
-            grid.setStyle(windows.get());
-            grid.horizontalHeader()->setStyle(windows.get());
+            grid.setStyle(other.get());
+            grid.horizontalHeader()->setStyle(other.get());
         },
     };
     auto widths = [](const CKv_Grid& grid) {
