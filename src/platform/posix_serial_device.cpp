@@ -387,14 +387,10 @@ private:
         return FaultOf(FailureKind(error), SerialStep::kWrite, error, "");
     }
 
-    // On the caller's thread only, like the reads that find the loss. Any failed read ends the
-    // line.
+    // On the caller's thread only, like the reads that find the loss.
     void Lose(int error) {
         if (!lost_) {
-            const SerialFaultKind kind = FailureKind(error);
-            fault_ =
-                FaultOf(kind == SerialFaultKind::kSystemError ? SerialFaultKind::kHungUp : kind,
-                        SerialStep::kRead, error, "");
+            fault_ = FaultOf(LossOf(FailureKind(error)), SerialStep::kRead, error, "");
         }
         lost_ = true;
     }

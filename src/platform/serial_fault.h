@@ -69,6 +69,12 @@ inline bool IsLoss(SerialFaultKind kind) {
     return kind == SerialFaultKind::kHungUp || kind == SerialFaultKind::kDeviceRemoved;
 }
 
+// A failed read ends the line: it was lost as the failure says, or hung up where the failure
+// names no loss.
+inline SerialFaultKind LossOf(SerialFaultKind failure) {
+    return IsLoss(failure) ? failure : SerialFaultKind::kHungUp;
+}
+
 inline SerialFault MakeFault(SerialFaultKind kind, SerialStep step = SerialStep::kNone,
                              int os_error = 0, std::string device = "") {
     SerialFault fault;

@@ -370,15 +370,11 @@ private:
         return FaultOf(KindOfLineFailure(error), SerialStep::kWrite, error, "");
     }
 
-    // The line hung up or the device is gone: it will deliver nothing more. Any failed read
-    // ends the line.
+    // The line hung up or the device is gone: it will deliver nothing more.
     void Lose() {
         const DWORD error = GetLastError();
         if (!lost_) {
-            const SerialFaultKind kind = KindOfLineFailure(error);
-            fault_ =
-                FaultOf(kind == SerialFaultKind::kSystemError ? SerialFaultKind::kHungUp : kind,
-                        SerialStep::kRead, error, "");
+            fault_ = FaultOf(LossOf(KindOfLineFailure(error)), SerialStep::kRead, error, "");
         }
         lost_ = true;
     }
